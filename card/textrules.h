@@ -1,0 +1,23 @@
+#pragma once
+// The card's text rules: 1-based positions, case-sensitive search, trimming of spaces alone.
+
+#include <QStringView>
+
+namespace hgs::text {
+
+// 1-based position of the first `needle` in `haystack`, or 0; an empty needle is found at 1 of a
+// text that is not empty.
+qsizetype position(QStringView haystack, QStringView needle);
+inline bool contains(QStringView haystack, QStringView needle)
+{
+    return position(haystack, needle) != 0;
+}
+// Removes leading and trailing spaces (code 32) and nothing else.
+QStringView trimSpaces(QStringView text);
+// The first n characters, or the whole text when it is shorter.
+QStringView leftPart(QStringView text, qsizetype n);
+// The characters from 1-based position p on (at most `length` of them); empty behind the end.
+QStringView partFrom(QStringView text, qsizetype p);
+QStringView partFrom(QStringView text, qsizetype p, qsizetype length);
+
+} // namespace hgs::text

@@ -1,0 +1,217 @@
+#include "librarybridge.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+
+namespace hgs {
+
+namespace {
+
+// A text as the library takes it: a 32-bit byte count, the bytes, one zero byte. The library is
+// handed the address of the first byte.
+class CountedString {
+public:
+    explicit CountedString(QByteArrayView bytes)
+        : m_storage(kCountSize + bytes.size() + 1, Qt::Uninitialized)
+    {
+        const auto count = std::int32_t(bytes.size());
+        std::memcpy(m_storage.data(), &count, kCountSize);
+        std::memcpy(m_storage.data() + kCountSize, bytes.data(), size_t(bytes.size()));
+        m_storage[kCountSize + bytes.size()] = '\0';
+    }
+
+    char* text() { return m_storage.data() + kCountSize; }
+
+    // What the string holds now: the count as the library left it, held to the bytes this
+    // string owns, so a count that the library spoilt never reads past the end.
+    QByteArray contents() const
+    {
+        std::int32_t count = 0;
+        std::memcpy(&count, m_storage.constData(), kCountSize);
+        const qsizetype capacity = m_storage.size() - kCountSize - 1;
+        const qsizetype length = count < 0 ? 0 : std::min<qsizetype>(count, capacity);
+        return m_storage.mid(kCountSize, length);
+    }
+
+private:
+    static constexpr qsizetype kCountSize = sizeof(std::int32_t);
+    QByteArray m_storage;
+};
+
+// A text handed in by the library: its length is the count ahead of it, not a zero byte.
+QByteArrayView inboundText(const char* text)
+{
+    if (!text)
+        return {};
+    std::int32_t count = 0;
+    std::memcpy(&count, text - sizeof(count), sizeof(count));
+    return count <= 0 ? QByteArrayView() : QByteArrayView(text, count);
+}
+
+// The library calls back with its own values alone, so the callbacks reach the link through
+// this one program-wide reference, set while the library is initialised.
+BridgeEvents* g_bridgeEvents = nullptr;
+
+void WADAPI_CALL DapiStatusCallback(const char* status)
+{
+    if (g_bridgeEvents)
+        g_bridgeEvents->statusReported(inboundText(status));
+}
+
+void WADAPI_CALL DapiIgnoredCallback(const char* text, std::int32_t number, const char* other)
+{
+    if (g_bridgeEvents)
+        g_bridgeEvents->ignoredReported(inboundText(text), number, inboundText(other));
+}
+
+void WADAPI_CALL DapiTextCallback(const char* text)
+{
+    if (g_bridgeEvents)
+        g_bridgeEvents->textDelivered(inboundText(text));
+}
+
+} // namespace
+
+LibraryBridge::LibraryBridge(const wadapi::Functions& functions) : m_functions(functions) {}
+
+LibraryBridge::~LibraryBridge()
+{
+    g_bridgeEvents = nullptr;
+}
+
+void LibraryBridge::initDde(const QByteArray& title, BridgeEvents& events)
+{
+    g_bridgeEvents = &events;
+    if (m_functions.initDde) {
+        CountedString titleText(title);
+        m_functions.initDde(titleText.text(), DapiStatusCallback, DapiIgnoredCallback,
+                            DapiTextCallback);
+    }
+}
+
+void LibraryBridge::dapiRegister(const QByteArray& title)
+{
+    if (m_functions.dapiRegister)
+        m_functions.dapiRegister(CountedString(title).text());
+}
+
+void LibraryBridge::dapiGetAllText(const QByteArray& title)
+{
+    if (m_functions.dapiGetAllText)
+        m_functions.dapiGetAllText(CountedString(title).text());
+}
+
+void LibraryBridge::dapiCommunicate(const QByteArray& title, std::int32_t number,
+                                    QByteArray& target, QByteArray& text)
+{
+    if (!m_functions.dapiCommunicate)
+        return;
+    CountedString titleText(title);
+    CountedString targetText(target);
+    CountedString messageText(text);
+    m_functions.dapiCommunicate(titleText.text(), number, targetText.text(), messageText.text());
+    target = targetText.contents();
+    text = messageText.contents();
+}
+
+void LibraryBridge::dapiUnregister(const QByteArray& title)
+{
+    if (m_functions.dapiUnregister)
+        m_functions.dapiUnregister(CountedString(title).text());
+}
+
+void LibraryBridge::killDde()
+{
+    if (m_functions.killDde)
+        m_functions.killDde();
+    // Whatever the library might still call back is no longer for us.
+    g_bridgeEvents = nullptr;
+}
+
+namespace {
+
+constexpr char kLibraryName[] = "wadapi";
+
+// Folders of the program's own where a stand-in may live: beside the program, and the library
+// folder of an installed program.
+QStringList ownFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance()) {
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        folders << programFolder.absolutePath()
+                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_RELATIVE_LIBDIR));
+    }
+    return folders;
+}
+
+} // namespace
+
+WadapiLibrary::WadapiLibrary()
+{
+    // The system's loader first, so that LD_LIBRARY_PATH and the system's library folders
+    // decide; only then the program's own folders.
+    m_library = std::make_unique<QLibrary>(QString::fromLatin1(kLibraryName));
+    if (m_library->load()) {
+        resolve();
+        return;
+    }
+    QStringList tried{QStringLiteral("the system's library path")};
+    for (const QString& folder : ownFolders()) {
+        m_library =
+            std::make_unique<QLibrary>(QDir(folder).filePath(QString::fromLatin1(kLibraryName)));
+        if (m_library->load()) {
+            resolve();
+            return;
+        }
+        tried << folder;
+    }
+    std::fprintf(stderr, "HGS_Player: chat library \"%s\" not found (looked in %s); the card runs "
+                         "without a chat link\n",
+                 kLibraryName, qPrintable(tried.join(QStringLiteral(", "))));
+    m_library.reset();
+}
+
+WadapiLibrary::WadapiLibrary(const QString& fileName)
+    : m_library(std::make_unique<QLibrary>(fileName))
+{
+    if (m_library->load()) {
+        resolve();
+        return;
+    }
+    std::fprintf(stderr, "HGS_Player: chat library \"%s\" could not be loaded: %s\n",
+                 qPrintable(fileName), qPrintable(m_library->errorString()));
+    m_library.reset();
+}
+
+QString WadapiLibrary::fileName() const
+{
+    return isLoaded() ? m_library->fileName() : QString();
+}
+
+void WadapiLibrary::resolve()
+{
+    QStringList missing;
+    const auto find = [&](auto& function, const char* name) {
+        using Function = std::remove_reference_t<decltype(function)>;
+        function = reinterpret_cast<Function>(m_library->resolve(name));
+        if (!function)
+            missing << QString::fromLatin1(name);
+    };
+    find(m_functions.initDde, "InitDDE");
+    find(m_functions.dapiRegister, "DapiRegister");
+    find(m_functions.dapiGetAllText, "DapiGetAllText");
+    find(m_functions.dapiCommunicate, "DapiCommunicate");
+    find(m_functions.dapiUnregister, "DapiUnregister");
+    find(m_functions.killDde, "KillDDE");
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "HGS_Player: chat library %s lacks %s; those calls do nothing\n",
+                     qPrintable(m_library->fileName()),
+                     qPrintable(missing.join(QStringLiteral(", "))));
+    }
+}
+
+} // namespace hgs

@@ -1,0 +1,49 @@
+#pragma once
+// A scripted bridge library inside the test: it records every call with its arguments as bytes,
+// and reports statuses and chat texts nested inside the calls, as the real library does.
+
+#include "chatbridge.h"
+
+#include <QByteArray>
+#include <QList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace hgs::testing {
+
+struct BridgeCall {
+    QByteArray function; // "InitDDE", "DapiRegister", ...
+    QList<QByteArray> texts;
+    std::int32_t number = 0;
+
+    bool operator==(const BridgeCall&) const = default;
+};
+
+class FakeChatBridge final : public ChatBridge {
+public:
+    // Each fetch delivers this text, when set.
+    std::optional<QByteArray> chatText;
+    // Statuses reported by the coming DapiCommunicate attempts, one each; none once used up.
+    std::deque<QByteArray> statuses;
+    // Runs inside every DapiCommunicate after the status, e.g. to let a host answer.
+    std::function<void(const QByteArray& target, const QByteArray& text)> onSend;
+
+    std::vector<BridgeCall> calls;
+    BridgeEvents* events = nullptr;
+
+    // The functions called, in order.
+    QList<QByteArray> functionNames() const;
+    // The (target, text) of every DapiCommunicate call, in order.
+    QList<std::pair<QByteArray, QByteArray>> sends() const;
+
+    void initDde(const QByteArray& title, BridgeEvents& bridgeEvents) override;
+    void dapiRegister(const QByteArray& title) override;
+    void dapiGetAllText(const QByteArray& title) override;
+    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray& target,
+                         QByteArray& text) override;
+    void dapiUnregister(const QByteArray& title) override;
+    void killDde() override;
+};
+
+} // namespace hgs::testing
