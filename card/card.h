@@ -4,7 +4,11 @@
 
 #include "cardscreen.h"
 #include "cardstate.h"
+#include "chatcapture.h"
 #include "chatlink.h"
+#include "chatscan.h"
+#include "playercommands.h"
+#include "rolldisplay.h"
 
 #include <QString>
 
@@ -14,6 +18,9 @@ class Card {
 public:
     // `scratchPath` is the chat capture's scratch file, "temp.tmp" in the current folder.
     Card(ChatLink& link, CardScreen& screen, QString scratchPath = QStringLiteral("temp.tmp"));
+    ~Card();
+    // The parts and the link's text receiver point into this card.
+    Q_DISABLE_COPY_MOVE(Card)
 
     const CardState& state() const { return m_state; }
     CardState& state() { return m_state; }
@@ -37,6 +44,10 @@ private:
     ChatLink& m_link;
     CardScreen& m_screen;
     QString m_scratchPath;
+    RollDisplay m_display;
+    ChatCapture m_capture;
+    ChatScan m_scan;
+    PlayerCommands m_commands;
 };
 
 } // namespace hgs

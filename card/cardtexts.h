@@ -1,0 +1,28 @@
+#pragma once
+// The chat texts the card recognises, the texts it sends and the texts it shows. They are written
+// with escapes so that the source file's encoding can't change a single character.
+
+#include <QStringView>
+
+namespace hgs::texts {
+
+// The host's registration announcement; its speaker is the host.
+inline constexpr QStringView kAnnouncement = u"Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7";
+// The player's name follows kNameMarker, the last part of the confirmation.
+inline constexpr QStringView kNameMarker = u"\u00DD\u00D4\u00D9\u00F7";
+inline constexpr QStringView kConfirmation =
+    u"^\u00BA\u00A4\u00BA^\u00A4^\u00A4\u00BA\u00A4\u00BA^ You're Registered. "
+    u"^\u00BA\u00A4\u00BA^\u00A4^\u00A4\u00BA\u00A4\u00BA^ \u00DD\u00D4\u00D9\u00F7";
+// A private message as the chat client writes it: prefix, sender, ":", message.
+inline constexpr QStringView kEspPrefix = u"ESP from ";
+inline constexpr QStringView kRollMarker = u"h\u00F5g\u0161\u00F1\u00F5rt\u00F8PIG1\u00F8";
+
+// What the player's buttons send to the host.
+inline constexpr QStringView kRollCommand = u"\u0152ROLLthepigs\u0153";
+inline constexpr QStringView kPassCommand = u"\u0152HOGsnort\u0153";
+inline constexpr QStringView kRegisterCommand = u"\u00AEegister\u00B5 plz\u00AF";
+
+inline constexpr QStringView kRegisteredMessage = u"registered";
+inline constexpr QStringView kNoHostMessage = u"No Host Detected!";
+
+} // namespace hgs::texts
