@@ -32,8 +32,8 @@ public:
     virtual void dapiGetAllText(const QByteArray& title) = 0;
     // The library may write into the copies of target and text that it is given; on return
     // both hold what those copies held after the call.
-    virtual void dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                 QByteArray& target, QByteArray& text) = 0;
+    virtual void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray& target,
+                                 QByteArray& text) = 0;
     virtual void dapiUnregister(const QByteArray& title) = 0;
     virtual void killDde() = 0;
 };

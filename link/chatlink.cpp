@@ -86,8 +86,7 @@ QString normalisedStatus(QStringView status)
 
 ChatLink::ChatLink(ChatBridge& bridge)
     : m_bridge(bridge), m_title(codepage::encode(QStringView(kApplicationTitle)))
-{
-}
+{}
 
 void ChatLink::openChatLink()
 {

@@ -169,8 +169,9 @@ WadapiLibrary::WadapiLibrary()
         }
         tried << folder;
     }
-    std::fprintf(stderr, "HGS_Player: chat library \"%s\" not found (looked in %s); the card runs "
-                         "without a chat link\n",
+    std::fprintf(stderr,
+                 "HGS_Player: chat library \"%s\" not found (looked in %s); the card runs "
+                 "without a chat link\n",
                  kLibraryName, qPrintable(tried.join(QStringLiteral(", "))));
     m_library.reset();
 }

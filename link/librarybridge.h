@@ -40,7 +40,7 @@ public:
 
     const wadapi::Functions& functions() const { return m_functions; }
     bool isLoaded() const { return m_library && m_library->isLoaded(); }
-    // The file that was loaded, or empty.
+    // The name or path the library was loaded by, or empty.
     QString fileName() const;
 
 private:

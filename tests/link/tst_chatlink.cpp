@@ -1,0 +1,168 @@
+// The chat link over a scripted bridge: call order, the repetition of sends, the status form,
+// deliveries of chat text.
+
+#include "chatlink.h"
+#include "fakechatbridge.h"
+
+#include <QTest>
+
+using hgs::ChatLink;
+using hgs::testing::BridgeCall;
+using hgs::testing::FakeChatBridge;
+
+class ChatLinkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensThenRegisters_closesThenKills();
+    void sendRepeatsWhileBusy_data();
+    void sendRepeatsWhileBusy();
+    void sendGoesOutInTheCodePage();
+    void statusIsNormalised_data();
+    void statusIsNormalised();
+    void lastDeliveryWins_data();
+    void lastDeliveryWins();
+};
+
+void ChatLinkTest::opensThenRegisters_closesThenKills()
+{
+    FakeChatBridge bridge;
+    ChatLink link(bridge);
+    link.openChatLink();
+    QCOMPARE(bridge.calls, (std::vector<BridgeCall>{{"InitDDE", {"HGS_Player"}},
+                                                    {"DapiRegister", {"HGS_Player"}}}));
+    bridge.calls.clear();
+    link.closeChatLink();
+    QCOMPARE(bridge.calls,
+             (std::vector<BridgeCall>{{"DapiUnregister", {"HGS_Player"}}, {"KillDDE", {}}}));
+}
+
+void ChatLinkTest::sendRepeatsWhileBusy_data()
+{
+    QTest::addColumn<QByteArrayList>("statusBefore");
+    QTest::addColumn<QByteArrayList>("statuses");
+    QTest::addColumn<int>("attempts");
+
+    const QByteArrayList alwaysBusy(ChatLink::kMaxSendAttempts + 5, "6");
+    QTest::newRow("no status ever") << QByteArrayList{} << QByteArrayList{} << 1;
+    QTest::newRow("busy, busy, done") << QByteArrayList{} << QByteArrayList{"6", "6", "0"} << 3;
+    QTest::newRow("six written other ways")
+        << QByteArrayList{} << QByteArrayList{" 6", "006", "6.000", "6e0", "0 6", "60"} << 6;
+    QTest::newRow("six and a half ends it") << QByteArrayList{} << QByteArrayList{"6.5"} << 1;
+    QTest::newRow("a six left from before") << QByteArrayList{"6"} << QByteArrayList{"0"} << 1;
+    QTest::newRow("a six left, then silence")
+        << QByteArrayList{"6"} << QByteArrayList{} << ChatLink::kMaxSendAttempts;
+    QTest::newRow("always busy stops at the cap")
+        << QByteArrayList{} << alwaysBusy << ChatLink::kMaxSendAttempts;
+}
+
+void ChatLinkTest::sendRepeatsWhileBusy()
+{
+    QFETCH(QByteArrayList, statusBefore);
+    QFETCH(QByteArrayList, statuses);
+    QFETCH(int, attempts);
+
+    FakeChatBridge bridge;
+    ChatLink link(bridge);
+    link.openChatLink();
+    for (const QByteArray& status : statusBefore)
+        bridge.events->statusReported(status);
+    bridge.statuses.assign(statuses.begin(), statuses.end());
+    bridge.calls.clear();
+
+    link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello"));
+
+    QCOMPARE(int(bridge.calls.size()), attempts);
+    for (const BridgeCall& call : bridge.calls)
+        QCOMPARE(call, (BridgeCall{"DapiCommunicate", {"HGS_Player", "Host", "hello"}, 2}));
+}
+
+void ChatLinkTest::sendGoesOutInTheCodePage()
+{
+    FakeChatBridge bridge;
+    ChatLink link(bridge);
+    link.openChatLink();
+    link.sendToHost(QString::fromUtf16(u"H\u00F6st"), QString::fromUtf16(u"\u0152x\u4E00\u0153"));
+    QCOMPARE(bridge.sends(), (QList<std::pair<QByteArray, QByteArray>>{{"H\xF6st", "\x8Cx?\x9C"}}));
+}
+
+void ChatLinkTest::statusIsNormalised_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QString>("normalised");
+
+    const QList<std::pair<const char*, const char*>> rows = {
+        {"6", "6"},
+        {" 6", "6"},
+        {"006", "6"},
+        {"6.000", "6"},
+        {"6e0", "6"},
+        {"0 6", "6"},
+        {"\t6\n", "6"},
+        {"+6", "6"},
+        {"6 busy", "6"},
+        {"6.0000000000000001", "6"},
+        {"5.9999999999999999", "6"},
+        {"60", "60"},
+        {"6.5", "6.5"},
+        {"-6", "-6"},
+        {"", "0"},
+        {"abc", "0"},
+        {".", "0"},
+        {"-0", "0"},
+        {"6e", "6"},
+        {"6e+", "6"},
+        {".5", "0.5"},
+        {"1e400", "inf"},
+        {"-1e400", "-inf"},
+        {"1e-400", "0"},
+        {"123456789012345", "123456789012345"},
+        {"1234567890123456", "1.23456789012346e+15"},
+    };
+    for (const auto& [status, normalised] : rows)
+        QTest::newRow(status) << QByteArray(status) << QString::fromLatin1(normalised);
+}
+
+void ChatLinkTest::statusIsNormalised()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QString, normalised);
+
+    FakeChatBridge bridge;
+    ChatLink link(bridge);
+    link.openChatLink();
+    bridge.events->statusReported(status);
+    QCOMPARE(link.dapiStatus(), normalised);
+}
+
+void ChatLinkTest::lastDeliveryWins_data()
+{
+    QTest::addColumn<QByteArrayList>("deliveries");
+    QTest::addColumn<QString>("received");
+
+    QTest::newRow("none keeps the text") << QByteArrayList{} << QStringLiteral("before");
+    QTest::newRow("one") << QByteArrayList{"chat"} << QStringLiteral("chat");
+    QTest::newRow("two: the second")
+        << QByteArrayList{"first", "second"} << QStringLiteral("second");
+    QTest::newRow("empty empties it") << QByteArrayList{""} << QString();
+    QTest::newRow("code page") << QByteArrayList{"h\xF5g\x9A"}
+                               << QString::fromUtf16(u"h\u00F5g\u0161");
+}
+
+void ChatLinkTest::lastDeliveryWins()
+{
+    QFETCH(QByteArrayList, deliveries);
+    QFETCH(QString, received);
+
+    FakeChatBridge bridge;
+    ChatLink link(bridge);
+    QString worldsawaytext = QStringLiteral("before");
+    link.setChatTextReceiver([&](const QString& text) { worldsawaytext = text; });
+    link.openChatLink();
+    for (const QByteArray& text : deliveries)
+        bridge.events->textDelivered(text);
+    QCOMPARE(worldsawaytext, received);
+}
+
+QTEST_GUILESS_MAIN(ChatLinkTest)
+#include "tst_chatlink.moc"
