@@ -1,0 +1,288 @@
+#include "pigart.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QTransform>
+
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace hgs::pigart {
+
+namespace {
+
+// A shape as a test on a point in picture coordinates (pixel (x, y) covers x..x+1, y..y+1).
+// A pixel belongs to a shape when its centre does, so every pixel is in or out: no blending.
+using Region = std::function<bool(double x, double y)>;
+
+Region ellipse(double cx, double cy, double rx, double ry)
+{
+    return [=](double x, double y) {
+        const double dx = (x - cx) / rx;
+        const double dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+}
+
+Region triangle(QPointF a, QPointF b, QPointF c)
+{
+    return [=](double x, double y) {
+        const auto side = [x, y](QPointF p, QPointF q) {
+            return (q.x() - p.x()) * (y - p.y()) - (q.y() - p.y()) * (x - p.x());
+        };
+        const double ab = side(a, b);
+        const double bc = side(b, c);
+        const double ca = side(c, a);
+        return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
+    };
+}
+
+Region box(double left, double top, double right, double bottom)
+{
+    return [=](double x, double y) { return x >= left && x <= right && y >= top && y <= bottom; };
+}
+
+Region unite(Region a, Region b)
+{
+    return [a = std::move(a), b = std::move(b)](double x, double y) { return a(x, y) || b(x, y); };
+}
+
+Region intersect(Region a, Region b)
+{
+    return [a = std::move(a), b = std::move(b)](double x, double y) { return a(x, y) && b(x, y); };
+}
+
+Region subtract(Region a, Region b)
+{
+    return [a = std::move(a), b = std::move(b)](double x, double y) { return a(x, y) && !b(x, y); };
+}
+
+// The shape reflected in the vertical line x = axis; used to make the face symmetric.
+Region reflected(Region a, double axis)
+{
+    return [a = std::move(a), axis](double x, double y) { return a(2 * axis - x, y); };
+}
+
+// A picture being drawn: shapes are painted one over the other, later ones in front.
+class Sketch {
+public:
+    Sketch() : m_image(kPictureSize, kPictureSize, QImage::Format_RGB888)
+    {
+        m_image.fill(QColor(kWhite));
+    }
+
+    // Paints every pixel of the shape.
+    void fill(const Region& shape, QRgb colour)
+    {
+        forEachPixel([&](int x, int y) {
+            if (contains(shape, x, y))
+                m_image.setPixel(x, y, colour);
+        });
+    }
+
+    // Paints the shape with a one-pixel outline along its edge, inside the shape.
+    void fillOutlined(const Region& shape, QRgb colour)
+    {
+        fill(shape, colour);
+        stroke(shape, kOutline);
+    }
+
+    // Paints only the edge of the shape, one pixel wide, where `where` allows it.
+    void stroke(const Region& shape, QRgb colour, const Region& where = nullptr)
+    {
+        forEachPixel([&](int x, int y) {
+            if (isEdge(shape, x, y) && (!where || contains(where, x, y)))
+                m_image.setPixel(x, y, colour);
+        });
+    }
+
+    void plot(int x, int y, QRgb colour) { m_image.setPixel(x, y, colour); }
+
+    QImage image() const { return m_image; }
+
+private:
+    static bool contains(const Region& shape, int x, int y) { return shape(x + 0.5, y + 0.5); }
+
+    // An edge pixel has a side neighbour outside the shape; this keeps outlines one pixel thin
+    // on slopes and curves.
+    static bool isEdge(const Region& shape, int x, int y)
+    {
+        return contains(shape, x, y) && (!contains(shape, x - 1, y) || !contains(shape, x + 1, y) ||
+                                         !contains(shape, x, y - 1) || !contains(shape, x, y + 1));
+    }
+
+    template <typename Visit> void forEachPixel(Visit visit) const
+    {
+        for (int y = 0; y < kPictureSize; ++y)
+            for (int x = 0; x < kPictureSize; ++x)
+                visit(x, y);
+    }
+
+    QImage m_image;
+};
+
+// The face spans x 0..52 and is symmetric about this line.
+constexpr double kFaceAxis = 26.0;
+
+Region symmetric(const Region& leftHalf)
+{
+    return unite(leftHalf, reflected(leftHalf, kFaceAxis));
+}
+
+} // namespace
+
+QImage drawFace()
+{
+    Sketch sketch;
+
+    // Ears first: the head covers their roots.
+    const Region ear = triangle({3.0, 5.0}, {4.0, 30.0}, {24.0, 14.0});
+    const Region earInside = triangle({6.0, 10.0}, {7.5, 25.0}, {18.5, 16.0});
+    const Region earDeep = triangle({7.5, 14.0}, {8.5, 23.0}, {14.5, 17.5});
+    sketch.fillOutlined(symmetric(ear), kPink);
+    sketch.fill(symmetric(earInside), kRose);
+    sketch.fill(symmetric(earDeep), kRoseDeep);
+
+    // A round head over broad jowls that reach the left edge and the bottom.
+    const Region crown = ellipse(kFaceAxis, 29.0, 19.5, 18.5);
+    const Region jowls = ellipse(kFaceAxis, 43.0, 26.0, 15.0);
+    const Region head = unite(crown, jowls);
+    sketch.fillOutlined(head, kPink);
+    sketch.fill(intersect(head, subtract(jowls, ellipse(kFaceAxis, 40.5, 26.0, 15.0))), kPinkShade);
+    sketch.fill(ellipse(17.0, 18.0, 5.0, 3.0), kPinkLight);
+    sketch.stroke(head, kOutline);
+
+    // Eyes with a glint towards the upper right.
+    const Region eye = ellipse(17.0, 27.5, 3.0, 4.0);
+    sketch.fill(symmetric(eye), kOutline);
+    sketch.fill(symmetric(box(17.0, 25.0, 18.9, 26.9)), kEyeShine);
+
+    // Blushing cheeks beside the snout.
+    sketch.fill(symmetric(ellipse(9.5, 38.0, 3.5, 2.0)), kPinkShade);
+
+    // The disc of the snout with its two nostrils.
+    const Region snout = ellipse(kFaceAxis, 39.5, 9.5, 6.5);
+    sketch.fillOutlined(snout, kPinkShade);
+    sketch.fill(ellipse(kFaceAxis, 37.5, 7.0, 3.0), kPink);
+    sketch.fill(symmetric(ellipse(22.5, 40.0, 1.6, 2.6)), kDarkRed);
+
+    // A wide smile under the snout.
+    sketch.stroke(ellipse(kFaceAxis, 43.5, 14.0, 8.0), kDarkRed, box(0.0, 47.5, 52.0, 58.0));
+
+    return sketch.image();
+}
+
+QImage drawSideView()
+{
+    Sketch sketch;
+
+    // The rounded body, lit from above.
+    const Region body = ellipse(24.0, 36.0, 24.0, 22.0);
+    sketch.fillOutlined(body, kPink);
+    sketch.fill(subtract(body, ellipse(24.0, 33.0, 24.0, 22.0)), kPinkShade);
+    sketch.fill(ellipse(32.0, 22.0, 7.0, 3.5), kPinkLight);
+    sketch.stroke(body, kOutline);
+
+    // A short snout standing straight up at the upper left, widening into the body, with its
+    // flat end seen almost edge on.
+    const Region snout = unite(box(3.5, 6.0, 19.5, 22.0), ellipse(11.5, 22.0, 8.0, 3.0));
+    const Region snoutEnd = ellipse(11.5, 6.0, 8.0, 3.0);
+    sketch.fill(snout, kPink);
+    sketch.fill(intersect(snout, box(3.5, 6.0, 6.0, 22.0)), kPinkShade);
+    sketch.stroke(unite(snout, body), kOutline);
+    sketch.fillOutlined(snoutEnd, kPinkShade);
+    sketch.fill(ellipse(9.0, 6.0, 1.5, 1.0), kDarkRed);
+    sketch.fill(ellipse(14.0, 6.0, 1.5, 1.0), kDarkRed);
+
+    // The mouth: a dark red line from the snout's tip down into the body.
+    for (int y = 9; y <= 22; ++y)
+        sketch.plot(8, y, kDarkRed);
+    sketch.plot(9, 23, kDarkRed);
+    sketch.plot(10, 24, kDarkRed);
+    sketch.plot(11, 24, kDarkRed);
+
+    // The eye just to the right of the snout.
+    sketch.fill(ellipse(22.0, 19.0, 2.5, 3.0), kOutline);
+    sketch.plot(22, 17, kEyeShine);
+
+    // One pointed ear stretched out to the right near the bottom.
+    const Region ear = triangle({32.0, 41.0}, {34.0, 55.0}, {57.5, 50.0});
+    const Region earInside = triangle({35.0, 44.5}, {36.5, 52.5}, {51.5, 49.8});
+    sketch.fillOutlined(ear, kPink);
+    sketch.fill(earInside, kRose);
+    sketch.fill(triangle({36.5, 47.0}, {37.5, 51.5}, {46.0, 49.6}), kRoseDeep);
+
+    return sketch.image();
+}
+
+QImage turnedAnticlockwise(const QImage& image)
+{
+    // Qt's y axis points down, so a negative angle turns the picture anticlockwise on screen.
+    return image.transformed(QTransform().rotate(-90));
+}
+
+QImage turnedHalfway(const QImage& image)
+{
+    return image.transformed(QTransform().rotate(180));
+}
+
+QImage mirroredLeftRight(const QImage& image)
+{
+    return image.mirrored(true, false);
+}
+
+QImage mirroredTopBottom(const QImage& image)
+{
+    return image.mirrored(false, true);
+}
+
+QImage droppedToBottom(const QImage& image)
+{
+    const auto isBlankRow = [&image](int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kWhite)
+                return false;
+        return true;
+    };
+    int lowest = image.height() - 1;
+    while (lowest >= 0 && isBlankRow(lowest))
+        --lowest;
+    if (lowest < 0)
+        return image;
+
+    const int drop = image.height() - 1 - lowest;
+    QImage dropped(image.size(), image.format());
+    dropped.fill(QColor(kWhite));
+    for (int y = 0; y + drop < image.height(); ++y)
+        std::memcpy(dropped.scanLine(y + drop), image.constScanLine(y),
+                    static_cast<size_t>(image.bytesPerLine()));
+    return dropped;
+}
+
+QImage picture(int index)
+{
+    switch (index) {
+    case 0:
+        return turnedAnticlockwise(drawFace());
+    case 1:
+        return drawSideView();
+    case 2:
+        return drawFace();
+    case 3:
+        return droppedToBottom(turnedHalfway(drawSideView()));
+    case 4:
+        return droppedToBottom(mirroredTopBottom(drawFace()));
+    case 5:
+        return mirroredLeftRight(turnedAnticlockwise(drawFace()));
+    case 6: {
+        QImage blank(kPictureSize, kPictureSize, QImage::Format_RGB888);
+        blank.fill(QColor(kWhite));
+        return blank;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace hgs::pigart

@@ -1,0 +1,36 @@
+#include "pigpictures.h"
+
+namespace hgs {
+
+QImage pigPicture(int index)
+{
+    if (index < 0 || index >= kPigPictureCount)
+        return {};
+    // The pictures are compiled in (see CMakeLists.txt), so this works from the build tree too.
+    return QImage(QStringLiteral(":/pigs/pig%1.png").arg(index))
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+QString pigPoseName(int index)
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("pig lying on its right side, ears to the left");
+    case 1:
+        return QStringLiteral("pig seen from the side, snout up");
+    case 2:
+        return QStringLiteral("pig upright, facing you");
+    case 3:
+        return QStringLiteral("pig seen from the side, upside down, snout down");
+    case 4:
+        return QStringLiteral("pig upside down, ears down");
+    case 5:
+        return QStringLiteral("pig lying on its left side, ears to the right");
+    case 6:
+        return QStringLiteral("no pig");
+    default:
+        return {};
+    }
+}
+
+} // namespace hgs

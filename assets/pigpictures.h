@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace hgs {
+
+inline constexpr int kPigPictureCount = 7;
+
+// Picture `index` of the pig picture store, 58 x 58 RGB888 on white; a null image outside 0..6.
+QImage pigPicture(int index);
+
+// A short description of the pose in picture `index` for screen readers; empty outside 0..6.
+QString pigPoseName(int index);
+
+} // namespace hgs
