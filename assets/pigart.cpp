@@ -159,7 +159,7 @@ QImage drawFace()
     sketch.fill(symmetric(box(17.0, 25.0, 18.9, 26.9)), kEyeShine);
 
     // Blushing cheeks beside the snout.
-    sketch.fill(symmetric(ellipse(9.5, 38.0, 3.5, 2.0)), kPinkShade);
+    sketch.fill(symmetric(ellipse(9.5, 38.0, 3.5, 2.0)), kPinkDeep);
 
     // The disc of the snout with its two nostrils.
     const Region snout = ellipse(kFaceAxis, 39.5, 9.5, 6.5);
