@@ -34,6 +34,8 @@ void FakeChatBridge::dapiRegister(const QByteArray& title)
 void FakeChatBridge::dapiGetAllText(const QByteArray& title)
 {
     calls.push_back({"DapiGetAllText", {title}});
+    if (onFetch)
+        onFetch();
     if (events && chatText)
         events->textDelivered(*chatText);
 }

@@ -26,6 +26,8 @@ public:
     std::optional<QByteArray> chatText;
     // Statuses reported by the coming DapiCommunicate attempts, one each; none once used up.
     std::deque<QByteArray> statuses;
+    // Runs inside every DapiGetAllText before the text is delivered, e.g. to change the chat.
+    std::function<void()> onFetch;
     // Runs inside every DapiCommunicate after the status, e.g. to let a host answer.
     std::function<void(const QByteArray& target, const QByteArray& text)> onSend;
 

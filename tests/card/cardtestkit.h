@@ -1,0 +1,96 @@
+#pragma once
+// A card over a scripted chat link, and builders for the chat lines the host writes. The chat
+// texts are spelled out here on their own, so a wrong character in the card's texts shows.
+
+#include "card.h"
+#include "chatlink.h"
+#include "codepage.h"
+#include "fakechatbridge.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace hgs::testing {
+
+inline const QString kAnnouncement =
+    QString::fromUtf16(u"Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7");
+inline const QString kNameMarker = QString::fromUtf16(u"\u00DD\u00D4\u00D9\u00F7");
+inline const QString kConfirmation =
+    QString::fromUtf16(u"^\u00BA\u00A4\u00BA^\u00A4^\u00A4\u00BA\u00A4\u00BA^ You're Registered. "
+                       u"^\u00BA\u00A4\u00BA^\u00A4^\u00A4\u00BA\u00A4\u00BA^ ") +
+    kNameMarker;
+inline const QString kRollMarker =
+    QString::fromUtf16(u"h\u00F5g\u0161\u00F1\u00F5rt\u00F8PIG1\u00F8");
+
+// "Hoggy: Register now for ... step up!"
+inline QString announcement(const QString& speaker)
+{
+    return speaker + QStringLiteral(": ") + kAnnouncement + QStringLiteral(" step up!");
+}
+
+// "Hoggy: <confirmation> Bob"
+inline QString confirmation(const QString& host, const QString& name)
+{
+    return host + QStringLiteral(": ") + kConfirmation + QStringLiteral(" ") + name;
+}
+
+// The marker, then the fields with five characters between them.
+inline QString rollFields(const QString& pig1, const QString& pig2, const QString& code,
+                          const QString& points)
+{
+    return kRollMarker + pig1 + QStringLiteral("-PIG2") + pig2 + QStringLiteral("-CODE") + code +
+           QStringLiteral("-PNTS") + points;
+}
+
+// "ESP from Hoggy: <marker>3-PIG25-CODE2-PNTS15"
+inline QString rollReport(const QString& sender, const QString& pig1, const QString& pig2,
+                          const QString& code, const QString& points)
+{
+    return QStringLiteral("ESP from ") + sender + QStringLiteral(": ") +
+           rollFields(pig1, pig2, code, points);
+}
+
+// The chat text as the library delivers it: lines ending in CR LF, in the code page.
+inline QByteArray chatText(const QStringList& lines)
+{
+    return codepage::encode(lines.join(QStringLiteral("\r\n")));
+}
+
+class RecordingScreen final : public CardScreen {
+public:
+    QStringList messages;
+    // Called with each message as it is shown, e.g. to log it among other events.
+    std::function<void(const QString&)> onMessage;
+
+    void showMessage(const QString& text) override
+    {
+        messages.append(text);
+        if (onMessage)
+            onMessage(text);
+    }
+};
+
+// A loaded card over a fake bridge library.
+struct CardRig {
+    explicit CardRig(const QString& scratchPath = QStringLiteral("temp.tmp"))
+        : card(link, screen, scratchPath)
+    {
+        card.load();
+    }
+
+    FakeChatBridge bridge;
+    ChatLink link{bridge};
+    RecordingScreen screen;
+    Card card;
+};
+
+inline QStringList linesOf(const ChatLines& lines)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        result.append(lines.at(i).toString());
+    return result;
+}
+
+} // namespace hgs::testing

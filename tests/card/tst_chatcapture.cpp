@@ -1,0 +1,139 @@
+#include "cardtestkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace hgs;
+using namespace hgs::testing;
+
+namespace {
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+} // namespace
+
+class ChatCaptureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QFile::remove(QStringLiteral("temp.tmp")); }
+
+    void linesOfTheChat_data()
+    {
+        QTest::addColumn<QByteArray>("chat");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("CR LF line ends")
+            << QByteArray("one\r\ntwo\r\n") << QStringList{"one", "two"};
+        QTest::newRow("last line without a line end")
+            << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
+        QTest::newRow("empty text") << QByteArray() << QStringList{};
+        QTest::newRow("blank and spaces-only lines dropped")
+            << QByteArray("\r\n   \r\none\r\n\r\n  ") << QStringList{"one"};
+        QTest::newRow("tab line kept") << QByteArray("\t\r\none") << QStringList{"\t", "one"};
+        QTest::newRow("spaces around a line kept")
+            << QByteArray("  one  \r\n") << QStringList{"  one  "};
+        QTest::newRow("LF alone is part of the line")
+            << QByteArray("one\ntwo\nthree\n") << QStringList{"one\ntwo\nthree\n"};
+        QTest::newRow("CR alone ends a line")
+            << QByteArray("one\rtwo") << QStringList{"one", "two"};
+        QTest::newRow("only the first LF behind a CR is line end")
+            << QByteArray("one\r\n\ntwo") << QStringList{"one", "\ntwo"};
+        QTest::newRow("CR CR LF") << QByteArray("one\r\r\ntwo") << QStringList{"one", "two"};
+        QTest::newRow("code page characters")
+            << QByteArray("\x8C\x9C \xE9\x9A")
+            << QStringList{QString::fromUtf16(u"\u0152\u0153 \u00E9\u0161")};
+    }
+    void linesOfTheChat()
+    {
+        QFETCH(QByteArray, chat);
+        QFETCH(QStringList, expected);
+        CardRig rig;
+        rig.bridge.chatText = chat;
+        rig.card.scanChat();
+
+        QCOMPARE(linesOf(rig.card.state().walist), expected);
+        QCOMPARE(rig.card.state().worldsawaytext, codepage::decode(chat));
+        // The scratch file in the current folder holds the text as delivered, plus CR LF.
+        QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
+    }
+
+    void nothingDeliveredKeepsTheFormerText()
+    {
+        CardRig rig;
+        rig.card.scanChat();
+        QCOMPARE(linesOf(rig.card.state().walist), QStringList{"Text1"});
+        QCOMPARE(fileContent(QStringLiteral("temp.tmp")), QByteArray("Text1\r\n"));
+
+        rig.bridge.chatText = "one";
+        rig.card.scanChat();
+        rig.bridge.chatText.reset();
+        rig.card.scanChat();
+        QCOMPARE(linesOf(rig.card.state().walist), QStringList{"one"});
+    }
+
+    void eachScanRebuildsTheList()
+    {
+        CardRig rig;
+        rig.bridge.chatText = "one\r\ntwo";
+        rig.card.scanChat();
+        rig.bridge.chatText = "three";
+        rig.card.scanChat();
+        QCOMPARE(linesOf(rig.card.state().walist), QStringList{"three"});
+        QCOMPARE(fileContent(QStringLiteral("temp.tmp")), QByteArray("three\r\n"));
+    }
+
+    void scratchFileFailureEndsTheScan_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        // A folder that is gone, and a folder where the file should be.
+        QTest::newRow("folder missing") << QString();
+        QTest::newRow("path is a folder") << QStringLiteral("temp.tmp");
+    }
+    void scratchFileFailureEndsTheScan()
+    {
+        QFETCH(QString, blocker);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("temp.tmp"));
+        CardRig rig(path);
+        CardState& state = rig.card.state();
+        state.hostname = QStringLiteral("Hoggy");
+        state.playername = QStringLiteral("Bob");
+        rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        rig.card.scanChat();
+        QVERIFY(rig.screen.messages.isEmpty());
+        const QStringList linesBefore = linesOf(state.walist);
+
+        if (blocker.isEmpty()) {
+            QVERIFY(dir.remove());
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(dir.path()).mkdir(blocker));
+        }
+        state.firstpig.reset();
+        rig.bridge.chatText =
+            chatText({announcement("Other"), rollReport("Hoggy", "3", "5", "2", "15")});
+        rig.card.scanChat();
+
+        QCOMPARE(rig.screen.messages.size(), 1);
+        const QString message = rig.screen.messages.first();
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains("create"), qPrintable(message));
+        // Nothing of the new chat reached the card.
+        QCOMPARE(linesOf(state.walist), linesBefore);
+        QCOMPARE(state.hostname, "Hoggy");
+        QCOMPARE(state.dataone, "0");
+        QVERIFY(!state.firstpig.has_value());
+    }
+};
+
+QTEST_APPLESS_MAIN(ChatCaptureTest)
+#include "tst_chatcapture.moc"

@@ -1,0 +1,163 @@
+#include "cardtestkit.h"
+
+#include <QTest>
+
+using namespace hgs;
+using namespace hgs::testing;
+
+namespace {
+
+// What the card did, in order: "fetch", "box <text>", "send <target>".
+struct EventLog {
+    explicit EventLog(CardRig& rig)
+    {
+        rig.bridge.onFetch = [this] { events.append(QStringLiteral("fetch")); };
+        rig.bridge.onSend = [this](const QByteArray& target, const QByteArray&) {
+            events.append(QStringLiteral("send ") + QString::fromLatin1(target));
+        };
+        rig.screen.onMessage = [this](const QString& text) {
+            events.append(QStringLiteral("box ") + text);
+        };
+    }
+    QStringList events;
+};
+
+void runCommand(Card& card, const QString& command)
+{
+    if (command == "update")
+        card.update();
+    else if (command == "roll")
+        card.roll();
+    else if (command == "pass")
+        card.pass();
+    else if (command == "register")
+        card.registerPlayer();
+    else
+        QFAIL("unknown command");
+}
+
+} // namespace
+
+class PlayerCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QFile::remove(QStringLiteral("temp.tmp")); }
+
+    void orderOfSendsAndScans_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("hostBefore");
+        QTest::addColumn<QStringList>("chat");
+        QTest::addColumn<QStringList>("events");
+
+        const QStringList withHost{announcement("Hoggy"), confirmation("Hoggy", "Bob")};
+        const QStringList noHost{"Someone: hello"};
+
+        QTest::newRow("update, no host")
+            << "update"
+            << "_" << noHost << QStringList{"fetch", "box No Host Detected!"};
+        QTest::newRow("update, host known") << "update"
+                                            << "Hoggy" << withHost << QStringList{"fetch"};
+        QTest::newRow("roll sends, then scans")
+            << "roll"
+            << "Hoggy" << withHost << QStringList{"send Hoggy", "fetch"};
+        QTest::newRow("roll without a host goes to the marker")
+            << "roll"
+            << "_" << noHost << QStringList{"send _", "fetch", "box No Host Detected!"};
+        QTest::newRow("pass sends, then scans")
+            << "pass"
+            << "Hoggy" << withHost << QStringList{"send Hoggy", "fetch"};
+        QTest::newRow("pass without a host goes to the marker")
+            << "pass"
+            << "_" << noHost << QStringList{"send _", "fetch", "box No Host Detected!"};
+        QTest::newRow("register with a known host scans, then sends")
+            << "register"
+            << "Hoggy" << withHost << QStringList{"fetch", "send Hoggy"};
+        QTest::newRow("register finding the host sends after the box")
+            << "register"
+            << "_" << withHost << QStringList{"fetch", "box registered", "send Hoggy"};
+        QTest::newRow("register without a host sends nothing")
+            << "register"
+            << "_" << noHost << QStringList{"fetch", "box No Host Detected!"};
+        QTest::newRow("register to the empty host name")
+            << "register"
+            << "_" << QStringList{": " + kAnnouncement}
+            << QStringList{"fetch", "box registered", "send "};
+    }
+    void orderOfSendsAndScans()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, hostBefore);
+        QFETCH(QStringList, chat);
+        CardRig rig;
+        rig.card.state().hostname = hostBefore;
+        rig.bridge.chatText = chatText(chat);
+        EventLog log(rig);
+
+        runCommand(rig.card, command);
+
+        QTEST(log.events, "events");
+    }
+
+    // The bytes that go out, against the command tables.
+    void commandBytes_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("roll") << "roll"
+                              << QByteArray("\x8C\x52\x4F\x4C\x4C\x74\x68\x65\x70\x69\x67\x73\x9C");
+        QTest::newRow("pass") << "pass" << QByteArray("\x8C\x48\x4F\x47\x73\x6E\x6F\x72\x74\x9C");
+        QTest::newRow("register")
+            << "register" << QByteArray("\xAE\x65\x67\x69\x73\x74\x65\x72\xB5\x20\x70\x6C\x7A\xAF");
+    }
+    void commandBytes()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, bytes);
+        CardRig rig;
+        rig.card.state().hostname = QStringLiteral("Hoggy");
+        rig.bridge.chatText = chatText({announcement("Hoggy")});
+
+        runCommand(rig.card, command);
+
+        const QList<std::pair<QByteArray, QByteArray>> sends = rig.bridge.sends();
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(sends.first().first, QByteArray("Hoggy"));
+        QCOMPARE(sends.first().second, bytes);
+        QCOMPARE(rig.bridge.calls.back().function,
+                 command == "register" ? "DapiCommunicate" : "DapiGetAllText");
+    }
+
+    // A roll's report that the host writes while the roll is sent is on the card at once.
+    void rollShowsTheReportTheHostWrote()
+    {
+        CardRig rig;
+        rig.card.state().hostname = QStringLiteral("Hoggy");
+        const QStringList chat{announcement("Hoggy"), confirmation("Hoggy", "Bob")};
+        rig.bridge.chatText = chatText(chat);
+        rig.bridge.onSend = [&](const QByteArray&, const QByteArray&) {
+            rig.bridge.chatText =
+                chatText(chat + QStringList{rollReport("Hoggy", "0", "2", "2", "5")});
+        };
+
+        rig.card.roll();
+
+        QCOMPARE(rig.card.state().firstpig, 0);
+        QCOMPARE(rig.card.state().secondpig, 2);
+        QCOMPARE(rig.card.state().current, "5");
+    }
+
+    void eachRegisterSendsAgain()
+    {
+        CardRig rig;
+        rig.card.state().hostname = QStringLiteral("Hoggy");
+        rig.bridge.chatText = chatText({announcement("Hoggy")});
+        rig.card.registerPlayer();
+        rig.card.registerPlayer();
+        QCOMPARE(rig.bridge.sends().size(), 2);
+    }
+};
+
+QTEST_APPLESS_MAIN(PlayerCommandsTest)
+#include "tst_playercommands.moc"
