@@ -151,9 +151,9 @@ QImage drawFace()
     sketch.fillOutlined(head, kPink);
     sketch.fill(intersect(head, subtract(jowls, ellipse(kFaceAxis, 40.5, 26.0, 15.0))), kPinkShade);
     sketch.fill(ellipse(17.0, 18.0, 5.0, 3.0), kPinkLight);
-    sketch.stroke(head, kOutline);
+    sketch.stroke(head, kOutline); // the shading above painted over parts of the outline
 
-    // Eyes with a glint towards the upper right.
+    // Eyes with a glint in their upper inner corners, which makes the pig look at the viewer.
     const Region eye = ellipse(17.0, 27.5, 3.0, 4.0);
     sketch.fill(symmetric(eye), kOutline);
     sketch.fill(symmetric(box(17.0, 25.0, 18.9, 26.9)), kEyeShine);
@@ -182,7 +182,7 @@ QImage drawSideView()
     sketch.fillOutlined(body, kPink);
     sketch.fill(subtract(body, ellipse(24.0, 33.0, 24.0, 22.0)), kPinkShade);
     sketch.fill(ellipse(32.0, 22.0, 7.0, 3.5), kPinkLight);
-    sketch.stroke(body, kOutline);
+    sketch.stroke(body, kOutline); // the shading above painted over parts of the outline
 
     // A short snout standing straight up at the upper left, widening into the body, with its
     // flat end seen almost edge on.
