@@ -2,8 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using namespace hgs;
 using namespace hgs::testing;
@@ -132,6 +138,41 @@ private slots:
         QCOMPARE(state.hostname, "Hoggy");
         QCOMPARE(state.dataone, "0");
         QVERIFY(!state.firstpig.has_value());
+    }
+
+    // A full disk while the chat text is written, after the marker write and the delete.
+    void fullDiskEndsTheScan()
+    {
+#ifdef Q_OS_UNIX
+        CardRig rig;
+        CardState& state = rig.card.state();
+        state.hostname = QStringLiteral("Hoggy");
+        state.playername = QStringLiteral("Bob");
+        rig.bridge.chatText =
+            chatText({QString(4096, u'x'), rollReport("Hoggy", "3", "5", "2", "15")});
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        });
+        rig.card.scanChat();
+
+        QCOMPARE(rig.screen.messages.size(), 1);
+        const QString message = rig.screen.messages.first();
+        QVERIFY2(message.contains("\"temp.tmp\"") && message.contains("write"),
+                 qPrintable(message));
+        QVERIFY(state.walist.isEmpty());
+        QCOMPARE(state.dataone, "0");
+        QVERIFY(!state.firstpig.has_value());
+#else
+        QSKIP("needs a file size limit");
+#endif
     }
 };
 
