@@ -167,9 +167,12 @@ void ChatRoom::playHouseTurn()
     else
         line += " - I bank " + std::to_string(turn.turnPoints) + " and have " + total + ".";
     hostSays(line);
-    if (turn.houseWon)
+    if (turn.houseWon) {
+        // The card still shows the player's total of the game just lost; the new game's first
+        // report sets it back to 0 and blanks the pigs.
+        reportRoll({RollReport::blankPig, RollReport::blankPig, ResultCode::Banked, 0});
         announceNewGame();
-    else
+    } else
         hostSays("Your roll, " + m_player + ".");
 }
 

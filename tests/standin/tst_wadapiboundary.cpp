@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -416,8 +417,9 @@ TEST_F(WadapiBoundary, everyResultCodeOccursAndFollowsTheRules)
     std::set<std::string> codes;
     int total = 0;
     int turn = 0;
-    int newGames = 0;
-    for (int i = 0; i < 4000 && (codes.size() < 4 || newGames < 2); ++i) {
+    int playerWins = 0;
+    int houseWins = 0;
+    for (int i = 0; i < 4000 && (codes.size() < 4 || playerWins == 0 || houseWins == 0); ++i) {
         const bool passing = turn >= 15;
         send("Madame Truffle", passing ? passText : rollText);
         const auto lines = fetchLines();
@@ -425,6 +427,16 @@ TEST_F(WadapiBoundary, everyResultCodeOccursAndFollowsTheRules)
         ASSERT_TRUE(report);
         const int points = std::stoi(report->points);
         const std::string& code = report->code;
+        const bool newGame = lines.back().find("A new game begins") != std::string::npos;
+        // A win of the house follows the player's report and comes with a report of its own.
+        const bool houseWon = newGame && lines[lines.size() - 2] == report->line;
+        if (houseWon) {
+            // The new game's report sets the player back to 0, with both pigs blank.
+            EXPECT_EQ(report->firstPig + report->secondPig + report->code + report->points, "6600");
+            ++houseWins;
+            total = turn = 0;
+            continue;
+        }
         codes.insert(code);
         if (passing) {
             ASSERT_EQ(code, "0") << report->line;
@@ -442,13 +454,15 @@ TEST_F(WadapiBoundary, everyResultCodeOccursAndFollowsTheRules)
             EXPECT_EQ(points, 0);
             total = turn = 0;
         }
-        if (lines.back().find("A new game begins") != std::string::npos) {
-            ++newGames;
+        if (newGame) {
+            EXPECT_GE(points, 100) << "the player won by banking";
+            ++playerWins;
             total = turn = 0;
         }
     }
     EXPECT_EQ(codes, (std::set<std::string>{"0", "1", "2", "3"}));
-    EXPECT_GE(newGames, 2) << "games end";
+    EXPECT_GT(playerWins, 0);
+    EXPECT_GT(houseWins, 0);
 }
 
 TEST_F(WadapiBoundary, namesAreTakenAsTheCardCanReadThemBack)
@@ -493,10 +507,16 @@ protected:
     void SetUp() override
     {
         WadapiBoundary::SetUp();
-        folder = std::filesystem::current_path() /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
+        folder = std::filesystem::temp_directory_path() /
+                 ("wadapi-replay-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override
+    {
+        WadapiBoundary::TearDown();
+        std::filesystem::remove_all(folder);
     }
 
     static void write(const std::filesystem::path& path, const std::string& bytes)
