@@ -11,7 +11,7 @@ namespace hgs {
 class ChatLines {
 public:
     void clear();
-    // Keeps `text` as the buffer that later append() calls take their lines from.
+    // Starts anew, with no lines, on `text` as the buffer that append() takes its lines from.
     void setBuffer(QString text);
     // Appends the part [offset, offset + length) of the buffer as the last line.
     void append(qsizetype offset, qsizetype length);
