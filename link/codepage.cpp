@@ -4,6 +4,10 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hgs::codepage {
 
@@ -33,36 +37,52 @@ char encodeSlow(char16_t c)
     return kUnmappable;
 }
 
+// Chat text is mostly ASCII and Latin-1, which map byte for byte. Both directions convert in
+// chunks and look for what the byte for byte mapping gets wrong (0x80 to 0x9F, and on the way
+// out anything above 0xFF) with vector instructions where the machine has them; only the few
+// characters found take the slow way.
+bool needsTableOut(char16_t c)
+{
+    return c >= 0x100 || (c & 0xFFE0) == 0x80;
+}
+
 QByteArray encodeWindows1252(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* dst = out.data();
     const char16_t* src = text.utf16();
     const qsizetype n = text.size();
-    qsizetype written = 0;
     qsizetype i = 0;
-    // Chat text is mostly ASCII: copy blocks that are ASCII alone in one tight loop, and take
-    // the character-by-character path only for a block that holds something else.
-    constexpr qsizetype kBlock = 32;
-    while (i < n) {
-        const qsizetype blockEnd = std::min(n, i + kBlock);
-        char16_t seen = 0;
-        for (qsizetype j = i; j < blockEnd; ++j)
-            seen |= src[j];
-        if (seen < 0x80) {
-            for (; i < blockEnd; ++i)
-                dst[written++] = char(src[i]);
+#if defined(__SSE2__)
+    const __m128i highByte = _mm_set1_epi16(short(0xFF00));
+    const __m128i controlMask = _mm_set1_epi16(short(0xFFE0));
+    const __m128i controlBase = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i wide = _mm_cmpeq_epi16(_mm_and_si128(chars, highByte), zero);
+        const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(chars, controlMask), controlBase);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(chars, zero));
+        // wide is all ones where the character fits a byte; control where it is 0x80 to 0x9F.
+        if (_mm_movemask_epi8(_mm_andnot_si128(control, wide)) == 0xFFFF)
             continue;
-        }
-        for (; i < blockEnd; ++i) {
-            const char16_t c = src[i];
-            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
-                // One character outside the code page, one "?".
-                dst[written++] = kUnmappable;
-                ++i;
-            } else {
-                dst[written++] = encodeSlow(c);
-            }
+        if (std::any_of(src + i, src + i + 8, [](char16_t c) { return QChar::isSurrogate(c); }))
+            break; // a character of two units: from here on one by one
+        for (qsizetype k = i; k < i + 8; ++k)
+            dst[k] = encodeSlow(src[k]);
+    }
+#endif
+    qsizetype written = i;
+    for (; i < n; ++i) {
+        const char16_t c = src[i];
+        if (!needsTableOut(c)) {
+            dst[written++] = char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            // One character outside the code page, one "?".
+            dst[written++] = kUnmappable;
+            ++i;
+        } else {
+            dst[written++] = encodeSlow(c);
         }
     }
     out.truncate(written);
@@ -72,10 +92,27 @@ QByteArray encodeWindows1252(QStringView text)
 QString decodeWindows1252(QByteArrayView bytes)
 {
     QString out = QString::fromLatin1(bytes);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0, n = out.size(); i < n; ++i) {
-        if (p[i] >= 0x80 && p[i] < 0xA0)
-            p[i] = kHighControls[p[i] - 0x80];
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i controlMask = _mm_set1_epi8(char(0xE0));
+    const __m128i controlBase = _mm_set1_epi8(char(0x80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        unsigned found = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chunk, controlMask), controlBase)));
+        while (found) {
+            const int bit = std::countr_zero(found);
+            dst[i + bit] = kHighControls[src[i + bit] - 0x80];
+            found &= found - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if ((src[i] & 0xE0) == 0x80)
+            dst[i] = kHighControls[src[i] - 0x80];
     }
     return out;
 }

@@ -2,8 +2,10 @@
 
 #include "codepage.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QTest>
+#include <random>
 
 namespace codepage = hgs::codepage;
 
@@ -17,6 +19,7 @@ private slots:
     void unmappableGoesOutAsQuestionMark();
     void literalsRoundTrip_data();
     void literalsRoundTrip();
+    void longMixedTextMatchesCharacterByCharacter();
 };
 
 static QByteArray everyByte()
@@ -105,6 +108,37 @@ void CodePageTest::literalsRoundTrip()
     QFETCH(QByteArray, bytes);
     QCOMPARE(codepage::encode(text), bytes);
     QCOMPARE(codepage::decode(bytes), text);
+}
+
+// The converters work in chunks; a long text that mixes every kind of character, at every
+// distance from a chunk boundary, has to come out as converting one character at a time does.
+void CodePageTest::longMixedTextMatchesCharacterByCharacter()
+{
+    QHash<char32_t, char> byteOf;
+    for (int b = 0; b < 256; ++b)
+        byteOf.insert(codepage::decode(QByteArray(1, char(b))).at(0).unicode(), char(b));
+
+    const char32_t kinds[] = {u'a',   u' ',   u'\r',  0xE9,   0xF8,   0x0152,
+                              0x0161, 0x20AC, 0x0081, 0x0080, 0x4E00, 0x1F600};
+    std::mt19937 random(7);
+    QString text;
+    QByteArray expected;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly ASCII, as chat is, with runs of other characters.
+        const char32_t c =
+            random() % 4 ? char32_t(u'a' + random() % 26) : kinds[random() % std::size(kinds)];
+        text.append(QString::fromUcs4(&c, 1));
+        expected.append(byteOf.value(c, '?'));
+    }
+    QCOMPARE(codepage::encode(text), expected);
+
+    QByteArray bytes(20011, Qt::Uninitialized);
+    QString decoded;
+    for (char& b : bytes) {
+        b = char(random() % 3 ? 'a' + random() % 26 : random() % 256);
+        decoded.append(codepage::decode(QByteArray(1, b)));
+    }
+    QCOMPARE(codepage::decode(bytes), decoded);
 }
 
 QTEST_GUILESS_MAIN(CodePageTest)
