@@ -1,5 +1,7 @@
 #include "pigs.h"
 
+#include <array>
+
 namespace wadapi {
 namespace {
 

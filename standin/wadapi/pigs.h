@@ -1,7 +1,6 @@
 #pragma once
 // The two pigs of Hogsnort: how one lands, and what a throw of both is worth.
 
-#include <array>
 #include <cstdint>
 #include <random>
 #include <string_view>
