@@ -3,7 +3,6 @@
 #include "card.h"
 #include "fakechatbridge.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -20,16 +19,16 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The scan writes its scratch file into the current folder: keep it out of the way.
+    // The scratch file goes into a folder of its own; the fuzzer's corpus paths stay relative
+    // to the current folder.
     static QTemporaryDir folder;
-    static const bool inFolder = QDir::setCurrent(folder.path());
-    (void)inFolder;
+    static const QString scratchPath = folder.filePath(QStringLiteral("temp.tmp"));
 
     hgs::testing::FakeChatBridge bridge;
     bridge.chatText = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     hgs::ChatLink link(bridge);
     RecordingScreen screen;
-    hgs::Card card(link, screen);
+    hgs::Card card(link, screen, scratchPath);
     card.state().hostname = QStringLiteral("Hoggy");
     card.state().playername = QStringLiteral("Pat");
     card.load();
