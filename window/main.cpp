@@ -1,0 +1,37 @@
+// The Hogsnort player card: one window beside the chat client.
+
+#include "chatlink.h"
+#include "hgs_playercard.h"
+#include "librarybridge.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+
+// Without a display Qt stops with a long message about platform plugins; say what is wrong.
+bool hasDisplay()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!hasDisplay()) {
+        std::fputs("hgs-player: no display found (DISPLAY and WAYLAND_DISPLAY are unset); start "
+                   "the card from a desktop session\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    hgs::WadapiLibrary library;
+    hgs::LibraryBridge bridge(library.functions());
+    hgs::ChatLink link(bridge);
+    hgs::HGS_PlayerCard window(link);
+    window.load();
+    window.show();
+    return app.exec();
+}
