@@ -14,13 +14,13 @@
 namespace hgs {
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kCaptionGrey(192, 192, 192);
-const QColor kValueGrey(224, 224, 224);
+constexpr QColor kWhite(255, 255, 255);
+constexpr QColor kBlack(0, 0, 0);
+constexpr QColor kCaptionGrey(192, 192, 192);
+constexpr QColor kValueGrey(224, 224, 224);
 
 // One line: only the label's first line lies inside the window, in the band under the lower rule.
-const QString kCreditLine = QStringLiteral("Card and pigs by the HGS_Player team");
+constexpr QStringView kCreditLine = u"Card and pigs by the HGS_Player team";
 
 void place(QWidget& control, const QString& name)
 {
@@ -63,7 +63,7 @@ QLabel* valueLabel(QWidget& parent, const QString& name, const QString& text)
 
 QLabel* creditLabel(QWidget& parent, const QString& name)
 {
-    auto* label = new QLabel(kCreditLine, &parent);
+    auto* label = new QLabel(kCreditLine.toString(), &parent);
     place(*label, name);
     paintLabel(*label, kWhite);
     label->setTextFormat(Qt::PlainText);
