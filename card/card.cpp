@@ -7,7 +7,10 @@ Card::Card(ChatLink& link, CardScreen& screen, QString scratchPath)
       m_capture(m_link, m_state, m_scratchPath), m_scan(m_state, m_screen, m_capture, m_display),
       m_commands(m_link, m_state, m_scan)
 {
-    m_link.setChatTextReceiver([this](const QString& text) { m_state.worldsawaytext = text; });
+    m_link.setChatTextReceiver([this](const DeliveredText& delivered) {
+        m_state.worldsawaytext = delivered.text;
+        m_capture.remember(delivered);
+    });
 }
 
 Card::~Card()

@@ -3,6 +3,7 @@
 // by way of the scratch file.
 
 #include "chatlines.h"
+#include "chatlink.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,7 +12,6 @@
 
 namespace hgs {
 
-class ChatLink;
 struct CardState;
 
 // The chat text's round trip through the scratch file: a marker write, a delete, the text, and
@@ -41,10 +41,14 @@ public:
     // file. On failure gives the message for the player and leaves walist as it was.
     std::optional<QString> run();
 
+    // The text last delivered into worldsawaytext, with the bytes it came as.
+    void remember(const DeliveredText& delivered) { m_delivered = delivered; }
+
 private:
     ChatLink& m_link;
     CardState& m_state;
     ScratchFile m_scratch;
+    DeliveredText m_delivered;
 };
 
 } // namespace hgs

@@ -118,7 +118,7 @@ void ChatLink::sendToHost(const QString& target, const QString& text)
     }
 }
 
-void ChatLink::setChatTextReceiver(std::function<void(const QString&)> receiver)
+void ChatLink::setChatTextReceiver(std::function<void(const DeliveredText&)> receiver)
 {
     m_chatTextReceiver = std::move(receiver);
 }
@@ -133,7 +133,7 @@ void ChatLink::ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) {}
 void ChatLink::textDelivered(QByteArrayView text)
 {
     if (m_chatTextReceiver)
-        m_chatTextReceiver(codepage::decode(text));
+        m_chatTextReceiver(DeliveredText{codepage::decode(text), text.toByteArray()});
 }
 
 } // namespace hgs

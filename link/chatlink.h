@@ -11,6 +11,13 @@ namespace hgs {
 
 inline constexpr char16_t kApplicationTitle[] = u"HGS_Player";
 
+// A chat text as the library delivered it: the wide text and the 8-bit bytes it came as, which
+// are its code page form (every byte of the code page round-trips).
+struct DeliveredText {
+    QString text;
+    QByteArray bytes;
+};
+
 // Writes a status the way the card compares it: the leading number in general form, so that
 // every writing of six becomes "6".
 QString normalisedStatus(QStringView status);
@@ -32,7 +39,7 @@ public:
     void sendToHost(const QString& target, const QString& text);
 
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext).
-    void setChatTextReceiver(std::function<void(const QString&)> receiver);
+    void setChatTextReceiver(std::function<void(const DeliveredText&)> receiver);
     const QString& dapiStatus() const { return m_dapiStatus; }
 
 private:
@@ -43,7 +50,7 @@ private:
     ChatBridge& m_bridge;
     QByteArray m_title;
     QString m_dapiStatus;
-    std::function<void(const QString&)> m_chatTextReceiver;
+    std::function<void(const DeliveredText&)> m_chatTextReceiver;
 };
 
 } // namespace hgs

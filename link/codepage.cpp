@@ -64,12 +64,17 @@ QByteArray encodeWindows1252(QStringView text)
         const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(chars, controlMask), controlBase);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(chars, zero));
         // wide is all ones where the character fits a byte; control where it is 0x80 to 0x9F.
-        if (_mm_movemask_epi8(_mm_andnot_si128(control, wide)) == 0xFFFF)
+        // Two mask bits a character.
+        unsigned found = ~unsigned(_mm_movemask_epi8(_mm_andnot_si128(control, wide))) & 0xFFFFu;
+        if (!found)
             continue;
         if (std::any_of(src + i, src + i + 8, [](char16_t c) { return QChar::isSurrogate(c); }))
             break; // a character of two units: from here on one by one
-        for (qsizetype k = i; k < i + 8; ++k)
-            dst[k] = encodeSlow(src[k]);
+        while (found) {
+            const int lane = std::countr_zero(found) / 2;
+            dst[i + lane] = encodeSlow(src[i + lane]);
+            found &= ~(3u << (2 * lane));
+        }
     }
 #endif
     qsizetype written = i;

@@ -53,6 +53,15 @@ private slots:
         QTest::newRow("only the first LF behind a CR is line end")
             << QByteArray("one\r\n\ntwo") << QStringList{"one", "\ntwo"};
         QTest::newRow("CR CR LF") << QByteArray("one\r\r\ntwo") << QStringList{"one", "two"};
+        QTest::newRow("ends with a lone CR") << QByteArray("one\r") << QStringList{"one"};
+        QTest::newRow("ends with CR LF LF") << QByteArray("one\r\n\n") << QStringList{"one", "\n"};
+        QByteArray everyLength;
+        QStringList everyLengthLines;
+        for (int length = 1; length <= 20; ++length) {
+            everyLength += QByteArray(length, char('a' + length)) + (length % 3 ? "\r\n" : "\r");
+            everyLengthLines << QString(length, QChar(u'a' + length));
+        }
+        QTest::newRow("line ends at every distance") << everyLength << everyLengthLines;
         QTest::newRow("code page characters")
             << QByteArray("\x8C\x9C \xE9\x9A")
             << QStringList{QString::fromUtf16(u"\u0152\u0153 \u00E9\u0161")};
@@ -68,6 +77,14 @@ private slots:
         QCOMPARE(linesOf(rig.card.state().walist), expected);
         QCOMPARE(rig.card.state().worldsawaytext, codepage::decode(chat));
         // The scratch file in the current folder holds the text as delivered, plus CR LF.
+        QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
+
+        // The same text put into worldsawaytext without a delivery goes the long way through
+        // the code page, and comes out the same.
+        CardRig undelivered;
+        undelivered.card.state().worldsawaytext = codepage::decode(chat);
+        undelivered.card.scanChat();
+        QCOMPARE(linesOf(undelivered.card.state().walist), expected);
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
     }
 

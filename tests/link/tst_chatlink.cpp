@@ -157,7 +157,8 @@ void ChatLinkTest::lastDeliveryWins()
     FakeChatBridge bridge;
     ChatLink link(bridge);
     QString worldsawaytext = QStringLiteral("before");
-    link.setChatTextReceiver([&](const QString& text) { worldsawaytext = text; });
+    link.setChatTextReceiver(
+        [&](const hgs::DeliveredText& delivered) { worldsawaytext = delivered.text; });
     link.openChatLink();
     for (const QByteArray& text : deliveries)
         bridge.events->textDelivered(text);

@@ -27,7 +27,8 @@ struct RecordedLink {
     RecordedLink() : library(*RecordingLibraryState()), bridge(recordingFunctions()), link(bridge)
     {
         library = RecordingLibrary();
-        link.setChatTextReceiver([this](const QString& text) { worldsawaytext = text; });
+        link.setChatTextReceiver(
+            [this](const hgs::DeliveredText& delivered) { worldsawaytext = delivered.text; });
     }
 
     RecordingLibrary& library;
@@ -176,7 +177,8 @@ void LibraryBridgeTest::missingFunctionsDoNothing()
     LibraryBridge bridge{wadapi::Functions{}};
     ChatLink link(bridge);
     QString received = QStringLiteral("Text1");
-    link.setChatTextReceiver([&](const QString& text) { received = text; });
+    link.setChatTextReceiver(
+        [&](const hgs::DeliveredText& delivered) { received = delivered.text; });
     link.openChatLink();
     link.fetchChatText();
     link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"));

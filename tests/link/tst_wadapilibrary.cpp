@@ -68,7 +68,8 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
     LibraryBridge bridge(library.functions());
     ChatLink link(bridge);
     QString worldsawaytext;
-    link.setChatTextReceiver([&](const QString& text) { worldsawaytext = text; });
+    link.setChatTextReceiver(
+        [&](const hgs::DeliveredText& delivered) { worldsawaytext = delivered.text; });
     // Only the recording library in LD_LIBRARY_PATH has this function.
     const auto recordingState = reinterpret_cast<testing::RecordingLibrary* (*)()>(
         QLibrary(library.fileName()).resolve("RecordingLibraryState"));
