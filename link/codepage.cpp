@@ -96,7 +96,7 @@ QByteArray encodeWindows1252(QStringView text)
 
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString out = QString::fromLatin1(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
@@ -104,8 +104,11 @@ QString decodeWindows1252(QByteArrayView bytes)
 #if defined(__SSE2__)
     const __m128i controlMask = _mm_set1_epi8(char(0xE0));
     const __m128i controlBase = _mm_set1_epi8(char(0x80));
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(chunk, zero));
         unsigned found = unsigned(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chunk, controlMask), controlBase)));
         while (found) {
@@ -115,10 +118,8 @@ QString decodeWindows1252(QByteArrayView bytes)
         }
     }
 #endif
-    for (; i < n; ++i) {
-        if ((src[i] & 0xE0) == 0x80)
-            dst[i] = kHighControls[src[i] - 0x80];
-    }
+    for (; i < n; ++i)
+        dst[i] = (src[i] & 0xE0) == 0x80 ? kHighControls[src[i] - 0x80] : char16_t(src[i]);
     return out;
 }
 
