@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,28 +93,33 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            if (times.emplace(run.benchmark_name(), run.GetAdjustedRealTime()).second)
+                order.push_back(run.benchmark_name());
         }
     }
 
     void printRatios() const
     {
-        std::printf("\n%-22s %12s %12s %8s\n", "chat (lines/length)", "scan ms", "floor ms",
-                    "ratio");
-        for (const auto& [name, scan] : times) {
+        std::printf("\n%-22s %12s %12s %8s %14s\n", "chat (lines/length)", "scan ms", "floor ms",
+                    "ratio", "scan ns/line");
+        for (const std::string& name : order) {
+            const double scan = times.at(name);
             if (name.rfind("BM_ScanChat/", 0) != 0)
                 continue;
             const std::string size = name.substr(std::string("BM_ScanChat/").size());
             const auto floor = times.find("BM_Floor/" + size);
             if (floor == times.end())
                 continue;
-            std::printf("%-22s %12.3f %12.3f %8.2f\n", size.c_str(), scan, floor->second,
-                        scan / floor->second);
+            const double lines = std::stod(size.substr(0, size.find('/')));
+            std::printf("%-22s %12.3f %12.3f %8.2f %14.1f\n", size.c_str(), scan, floor->second,
+                        scan / floor->second, scan * 1e6 / lines);
         }
     }
 
     std::map<std::string, double> times;
+    std::vector<std::string> order;
 };
 
 } // namespace
