@@ -10,10 +10,15 @@
 namespace {
 
 // Without a display Qt stops with a long message about platform plugins; say what is wrong.
+// Only X11 and Wayland desktops are told by these variables.
 bool hasDisplay()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
 }
 
 } // namespace
