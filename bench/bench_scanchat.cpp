@@ -2,6 +2,7 @@
 // the same bytes alone. Prints time per scan, bytes per second, and the ratio scan / floor.
 
 #include "card.h"
+#include "codepage.h"
 #include "fakechatbridge.h"
 #include "synthchat.h"
 
@@ -54,6 +55,19 @@ void BM_Floor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * chat.size());
 }
 
+// The floor and the one conversion that no scan can skip either: the delivered bytes becoming the
+// wide text of worldsawaytext.
+void BM_FloorAndDecode(benchmark::State& state)
+{
+    const QByteArray chat = hgs::bench::syntheticChat(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QString text = hgs::codepage::decode(chat);
+        benchmark::DoNotOptimize(text.data());
+        scratchFloor(chat);
+    }
+    state.SetBytesProcessed(state.iterations() * chat.size());
+}
+
 void BM_ScanChat(benchmark::State& state)
 {
     hgs::testing::FakeChatBridge bridge;
@@ -84,6 +98,7 @@ void chatSizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Floor)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorAndDecode)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanChat)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time so that the ratio can be printed at the end.
@@ -102,8 +117,8 @@ public:
 
     void printRatios() const
     {
-        std::printf("\n%-22s %12s %12s %8s %14s\n", "chat (lines/length)", "scan ms", "floor ms",
-                    "ratio", "scan ns/line");
+        std::printf("\n%-20s %10s %10s %7s %16s %7s %13s\n", "chat (lines/length)", "scan ms",
+                    "floor ms", "ratio", "floor+decode ms", "ratio", "scan ns/line");
         for (const std::string& name : order) {
             const double scan = times.at(name);
             if (name.rfind("BM_ScanChat/", 0) != 0)
@@ -113,8 +128,11 @@ public:
             if (floor == times.end())
                 continue;
             const double lines = std::stod(size.substr(0, size.find('/')));
-            std::printf("%-22s %12.3f %12.3f %8.2f %14.1f\n", size.c_str(), scan, floor->second,
-                        scan / floor->second, scan * 1e6 / lines);
+            const auto decoded = times.find("BM_FloorAndDecode/" + size);
+            const double withDecode = decoded == times.end() ? 0 : decoded->second;
+            std::printf("%-20s %10.3f %10.3f %7.2f %16.3f %7.2f %13.1f\n", size.c_str(), scan,
+                        floor->second, scan / floor->second, withDecode, scan / withDecode,
+                        scan * 1e6 / lines);
         }
     }
 
