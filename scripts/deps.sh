@@ -8,7 +8,6 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-dev
-    xvfb xauth
 )
 
 missing=()
