@@ -3,9 +3,9 @@
 #include "cardstate.h"
 #include "chatlink.h"
 #include "codepage.h"
-#include "textrules.h"
 
 #include <QFile>
+#include <algorithm>
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,7 +47,7 @@ bool writeFile(const QString& path, std::initializer_list<QByteArrayView> parts,
 
 } // namespace
 
-std::optional<QByteArray> ScratchFile::roundTrip(QByteArrayView text, QString& failure) const
+std::optional<QByteArrayView> ScratchFile::roundTrip(QByteArrayView text, QString& failure)
 {
     if (!writeFile(m_path, {"xxx", kLineEnd}, failure))
         return std::nullopt;
@@ -62,71 +62,93 @@ std::optional<QByteArray> ScratchFile::roundTrip(QByteArrayView text, QString& f
         failure = failureText(QStringLiteral("read"), m_path, file.errorString());
         return std::nullopt;
     }
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Into the buffer of the last scan, to the end of the file, however long it has become.
+    m_readBack.resize(file.size());
+    qint64 length = file.read(m_readBack.data(), m_readBack.size());
+    if (length >= 0) {
+        m_readBack.truncate(length);
+        m_readBack += file.readAll();
+    }
+    if (length < 0 || file.error() != QFileDevice::NoError) {
         failure = failureText(QStringLiteral("read"), m_path, file.errorString());
         return std::nullopt;
     }
-    return content;
+    return QByteArrayView(m_readBack);
 }
 
 namespace {
 
-// Calls `lineEnd` with the position of every CR in `text`, in order. A chat of many short
-// lines is one pass over the text, not a search for each line.
-template <typename LineEnd> void forEachCarriageReturn(QStringView text, LineEnd lineEnd)
+// Calls `lineEnd` with the position of every CR in `chars`, in order. A chat of many short lines
+// is one pass over the text, not a search for each line.
+template <typename Char, typename LineEnd>
+void forEachCarriageReturn(const Char* chars, qsizetype n, LineEnd lineEnd)
 {
-    const char16_t* chars = text.utf16();
-    const qsizetype n = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
-    for (; i + 8 <= n; i += 8) {
+    constexpr qsizetype kPerChunk = 16 / sizeof(Char);
+    const __m128i carriageReturn = sizeof(Char) == 1 ? _mm_set1_epi8('\r') : _mm_set1_epi16(u'\r');
+    for (; i + kPerChunk <= n; i += kPerChunk) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        // Two mask bits a character.
-        unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, carriageReturn)));
-        while (found) {
-            const int lane = std::countr_zero(found) / 2;
+        const __m128i equal = sizeof(Char) == 1 ? _mm_cmpeq_epi8(chunk, carriageReturn)
+                                                : _mm_cmpeq_epi16(chunk, carriageReturn);
+        // One mask bit a byte.
+        for (unsigned found = unsigned(_mm_movemask_epi8(equal)); found;) {
+            const int lane = std::countr_zero(found) / int(sizeof(Char));
             lineEnd(i + lane);
-            found &= ~(3u << (2 * lane));
+            found &= ~(((1u << sizeof(Char)) - 1) << (lane * sizeof(Char)));
         }
     }
 #endif
     for (; i < n; ++i) {
-        if (chars[i] == u'\r')
+        if (chars[i] == Char('\r'))
             lineEnd(i);
     }
 }
 
-} // namespace
-
-ChatLines splitChatLines(QString text)
+// The spans of the non-blank lines of `chars`, in order.
+template <typename Char> void findLines(const Char* chars, qsizetype n, ChatLines& lines)
 {
-    ChatLines lines;
-    lines.setBuffer(std::move(text));
-    const QStringView buffer(lines.buffer());
     qsizetype start = 0;
     const auto keepLine = [&](qsizetype end) {
-        const QStringView line = buffer.sliced(start, end - start);
-        if (!text::trimSpaces(line).isEmpty())
-            lines.append(start, line.size());
+        // A line that trims to empty holds spaces alone.
+        if (std::any_of(chars + start, chars + end, [](Char c) { return c != Char(' '); }))
+            lines.append(start, end - start);
     };
-    forEachCarriageReturn(buffer, [&](qsizetype carriageReturn) {
+    forEachCarriageReturn(chars, n, [&](qsizetype carriageReturn) {
         keepLine(carriageReturn);
         // A LF right behind the CR belongs to the line end.
         start = carriageReturn + 1;
-        if (start < buffer.size() && buffer[start] == u'\n')
+        if (start < n && chars[start] == Char('\n'))
             ++start;
     });
     // The last line may end at the end of the text.
-    if (start < buffer.size())
-        keepLine(buffer.size());
-    return lines;
+    if (start < n)
+        keepLine(n);
+}
+
+} // namespace
+
+void splitChatLines(QString text, ChatLines& lines, std::optional<QByteArrayView> sameBytes)
+{
+    Q_ASSERT(!sameBytes || sameBytes->size() == text.size());
+    lines.setBuffer(std::move(text));
+    if (sameBytes)
+        findLines(sameBytes->data(), sameBytes->size(), lines);
+    else
+        findLines(lines.buffer().utf16(), lines.buffer().size(), lines);
 }
 
 ChatCapture::ChatCapture(ChatLink& link, CardState& state, QString scratchPath)
     : m_link(link), m_state(state), m_scratch(std::move(scratchPath))
 {}
+
+void ChatCapture::remember(const DeliveredText& delivered)
+{
+    m_deliveredText = delivered.text;
+    // Into the buffer of the last delivery, already mapped.
+    m_deliveredBytes.resize(delivered.bytes.size());
+    std::copy(delivered.bytes.begin(), delivered.bytes.end(), m_deliveredBytes.begin());
+}
 
 std::optional<QString> ChatCapture::run()
 {
@@ -139,16 +161,22 @@ std::optional<QString> ChatCapture::run()
     // bytes and the CR LF behind them, its lines are that text's lines (a CR LF at the end adds
     // at most a blank line). Any other text takes the long way through the code page.
     const bool asDelivered =
-        text.size() == m_delivered.text.size() &&
-        (text.constData() == m_delivered.text.constData() || text == m_delivered.text);
-    const QByteArray bytes = asDelivered ? m_delivered.bytes : codepage::encode(text);
+        text.size() == m_deliveredText.size() &&
+        (text.constData() == m_deliveredText.constData() || text == m_deliveredText);
+    const QByteArray encoded = asDelivered ? QByteArray() : codepage::encode(text);
+    const QByteArrayView bytes = asDelivered ? QByteArrayView(m_deliveredBytes) : encoded;
     QString failure;
-    const std::optional<QByteArray> content = m_scratch.roundTrip(bytes, failure);
+    const std::optional<QByteArrayView> content = m_scratch.roundTrip(bytes, failure);
     if (!content)
         return failure;
     const bool unchanged = asDelivered && content->size() == bytes.size() + 2 &&
                            content->startsWith(bytes) && content->endsWith(kLineEnd);
-    m_state.walist = splitChatLines(unchanged ? text : codepage::decode(*content));
+    if (!unchanged)
+        splitChatLines(codepage::decode(*content), m_state.walist);
+    else if (codepage::isOneBytePerCharacter() && bytes.size() == text.size())
+        splitChatLines(text, m_state.walist, bytes);
+    else
+        splitChatLines(text, m_state.walist);
     return std::nullopt;
 }
 

@@ -20,18 +20,22 @@ class ScratchFile {
 public:
     explicit ScratchFile(QString path) : m_path(std::move(path)) {}
 
-    // Writes `text` and a CR LF to the file anew and gives back what the file then holds, or
-    // nothing with `failure` naming the file and the reason.
-    std::optional<QByteArray> roundTrip(QByteArrayView text, QString& failure) const;
+    // Writes `text` and a CR LF to the file anew and gives back what the file then holds (valid
+    // until the next round trip), or nothing with `failure` naming the file and the reason.
+    std::optional<QByteArrayView> roundTrip(QByteArrayView text, QString& failure);
     const QString& path() const { return m_path; }
 
 private:
     QString m_path;
+    // Kept from one scan to the next, so that a long chat is read into memory already mapped.
+    QByteArray m_readBack;
 };
 
-// The non-blank lines of `text`, untrimmed: a line ends at CR, and a LF right behind that CR
-// belongs to the line end; any other LF is part of the line. A line of spaces alone is dropped.
-ChatLines splitChatLines(QString text);
+// Refills `lines` with the non-blank lines of `text`, untrimmed: a line ends at CR, and a LF
+// right behind that CR belongs to the line end; any other LF is part of the line. A line of
+// spaces alone is dropped. `sameBytes`, when given, holds the text one byte a character: the
+// line ends are then looked for in it, which is half the memory to read.
+void splitChatLines(QString text, ChatLines& lines, std::optional<QByteArrayView> sameBytes = {});
 
 class ChatCapture {
 public:
@@ -42,13 +46,14 @@ public:
     std::optional<QString> run();
 
     // The text last delivered into worldsawaytext, with the bytes it came as.
-    void remember(const DeliveredText& delivered) { m_delivered = delivered; }
+    void remember(const DeliveredText& delivered);
 
 private:
     ChatLink& m_link;
     CardState& m_state;
     ScratchFile m_scratch;
-    DeliveredText m_delivered;
+    QString m_deliveredText;
+    QByteArray m_deliveredBytes;
 };
 
 } // namespace hgs

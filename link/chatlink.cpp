@@ -133,7 +133,7 @@ void ChatLink::ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) {}
 void ChatLink::textDelivered(QByteArrayView text)
 {
     if (m_chatTextReceiver)
-        m_chatTextReceiver(DeliveredText{codepage::decode(text), text.toByteArray()});
+        m_chatTextReceiver(DeliveredText{codepage::decode(text), text});
 }
 
 } // namespace hgs

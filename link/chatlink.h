@@ -11,11 +11,12 @@ namespace hgs {
 
 inline constexpr char16_t kApplicationTitle[] = u"HGS_Player";
 
-// A chat text as the library delivered it: the wide text and the 8-bit bytes it came as, which
-// are its code page form (every byte of the code page round-trips).
+// A chat text as the library delivered it: the wide text, and the 8-bit bytes it came as, which
+// are its code page form (every byte of the code page round-trips). The bytes lie in the
+// library's memory and are there only while the receiver runs.
 struct DeliveredText {
     QString text;
-    QByteArray bytes;
+    QByteArrayView bytes;
 };
 
 // Writes a status the way the card compares it: the leading number in general form, so that

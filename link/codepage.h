@@ -12,4 +12,16 @@ namespace hgs::codepage {
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
 
+// Whether every character is one byte and every byte one character, so that a text and its
+// bytes have the same positions. True of Windows-1252; the system's code page on Windows may
+// take two bytes for a character, so it is not counted on there.
+constexpr bool isOneBytePerCharacter()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return true;
+#endif
+}
+
 } // namespace hgs::codepage
