@@ -1,6 +1,7 @@
 // One game through the real window and the real stand-in library: register, roll until a roll
-// scores, pass. What the host rolls comes from a game of the stand-in's own rules under the same
-// seed, so the card is checked against the host's throws rather than against itself.
+// scores (with the mouse), pass (from the keyboard). What the host rolls comes from a game of the
+// stand-in's own rules under the same seed, so the card is checked against the host's throws rather
+// than against itself.
 
 #include "chatlink.h"
 #include "hgs_playercard.h"
@@ -10,6 +11,7 @@
 #include "pigpictures.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -140,8 +142,14 @@ void PlayerGameTest::registerRollPass()
     QVERIFY(scored);
     QVERIFY2(lostOne, "the seed no longer starts with a lost turn");
 
-    // Pass: the turn's points are banked and the last throw stays on the card.
-    click(QStringLiteral("Hogsnort"));
+    // Pass, from the keyboard: the roll button has the focus after its clicks, Tab moves it on
+    // and Space presses the pass button. The turn's points are banked and the last throw stays.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("RollPigs"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Hogsnort"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     const wadapi::PlayerStep banked = host.pass();
     QCOMPARE(banked.report.code, wadapi::ResultCode::Banked);
     verifyPigs(banked.report);
