@@ -4,12 +4,6 @@
 
 namespace hgs {
 
-void ChatLines::clear()
-{
-    m_lines.clear();
-    m_buffer.clear();
-}
-
 void ChatLines::setBuffer(QString text)
 {
     m_lines.clear();

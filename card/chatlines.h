@@ -10,7 +10,6 @@ namespace hgs {
 
 class ChatLines {
 public:
-    void clear();
     // Starts anew, with no lines, on `text` as the buffer that append() takes its lines from.
     void setBuffer(QString text);
     // Appends the part [offset, offset + length) of the buffer as the last line.
