@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
@@ -135,15 +136,43 @@ namespace {
 
 constexpr char kLibraryName[] = "wadapi";
 
-// Folders of the program's own where a stand-in may live: beside the program, and the library
-// folder of an installed program.
+// The file that the system's loader looks up for the library's name.
+QString platformFileName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("wadapi.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libwadapi.dylib");
+#else
+    return QStringLiteral("libwadapi.so");
+#endif
+}
+
+// Whether `error`, from asking the loader for `fileName` by name, says no more than that the
+// loader found no such file. A library that the loader found and could not load (not a library,
+// a missing dependency) is told in other words. The loader's wording may be translated, so it is
+// learned from a name that is surely not there.
+bool isNotFoundError(const QString& fileName, const QString& error)
+{
+    const QString absent =
+        QStringLiteral("libhgs-player-absent-%1.so").arg(QCoreApplication::applicationPid());
+    QLibrary probe(absent);
+    if (probe.load()) {
+        probe.unload();
+        return false;
+    }
+    return error == probe.errorString().replace(absent, fileName);
+}
+
+// Folders of the program's own where the built-in chat room may live: beside the program (the
+// build tree), and the card's private library folder of an installed program.
 QStringList ownFolders()
 {
     QStringList folders;
     if (QCoreApplication::instance()) {
         const QDir programFolder(QCoreApplication::applicationDirPath());
         folders << programFolder.absolutePath()
-                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_RELATIVE_LIBDIR));
+                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_PRIVATE_LIBDIR_FROM_BINDIR));
     }
     return folders;
 }
@@ -153,27 +182,50 @@ QStringList ownFolders()
 WadapiLibrary::WadapiLibrary()
 {
     // The system's loader first, so that LD_LIBRARY_PATH and the system's library folders
-    // decide; only then the program's own folders.
-    m_library = std::make_unique<QLibrary>(QString::fromLatin1(kLibraryName));
-    if (m_library->load()) {
+    // decide; only when it has none, the program's own folders.
+    const QString fileName = platformFileName();
+    auto byName = std::make_unique<QLibrary>(fileName);
+    if (byName->load()) {
+        m_library = std::move(byName);
         resolve();
+        return;
+    }
+    if (!isNotFoundError(fileName, byName->errorString())) {
+        // The player meant this library; another one would only pass for the real chat.
+        std::fprintf(stderr,
+                     "HGS_Player: the system's loader found chat library \"%s\" but could not "
+                     "load it: %s; the card runs without a chat link\n",
+                     kLibraryName, qPrintable(byName->errorString()));
         return;
     }
     QStringList tried{QStringLiteral("the system's library path")};
     for (const QString& folder : ownFolders()) {
-        m_library =
-            std::make_unique<QLibrary>(QDir(folder).filePath(QString::fromLatin1(kLibraryName)));
-        if (m_library->load()) {
-            resolve();
+        const QString path = QDir(folder).filePath(fileName);
+        if (!QFileInfo::exists(path)) {
+            tried << folder;
+            continue;
+        }
+        auto own = std::make_unique<QLibrary>(path);
+        if (!own->load()) {
+            std::fprintf(stderr,
+                         "HGS_Player: chat library %s could not be loaded: %s; the card runs "
+                         "without a chat link\n",
+                         qPrintable(path), qPrintable(own->errorString()));
             return;
         }
-        tried << folder;
+        // Said every time, so that a player who meant to reach the real chat knows at once.
+        std::fprintf(stderr,
+                     "HGS_Player: no chat library \"%s\" on the system's library path; loaded "
+                     "the built-in chat room %s\n",
+                     kLibraryName, qPrintable(path));
+        m_library = std::move(own);
+        resolve();
+        return;
     }
     std::fprintf(stderr,
                  "HGS_Player: chat library \"%s\" not found (looked in %s); the card runs "
                  "without a chat link\n",
                  kLibraryName, qPrintable(tried.join(QStringLiteral(", "))));
-    m_library.reset();
 }
 
 WadapiLibrary::WadapiLibrary(const QString& fileName)

@@ -29,9 +29,12 @@ private:
     wadapi::Functions m_functions;
 };
 
-// The library "wadapi" found by the system's loader (so LD_LIBRARY_PATH comes first on Linux),
-// else in the program's own folder or its ../lib. What is not found is reported in one line on
-// standard error, and its functions stay null.
+// The library "wadapi" found by the system's loader (so LD_LIBRARY_PATH comes first on Linux);
+// only when the loader finds none, the built-in chat room beside the program or in the card's
+// private library folder. One line on standard error says which file of the program's own was
+// loaded, or why no library was: a library that the loader found and could not load is told
+// with the loader's error, and nothing else is loaded in its place. Functions that are not found
+// stay null.
 class WadapiLibrary {
 public:
     WadapiLibrary();
