@@ -1,5 +1,6 @@
 #include "hgs_playercard.h"
 
+#include "cardfont.h"
 #include "cardlayout.h"
 #include "chatlink.h"
 #include "pigimage.h"
@@ -136,6 +137,7 @@ HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* par
         m_pigpic[static_cast<std::size_t>(index)] = QPixmap::fromImage(pigPicture(index));
 
     createControls();
+    applyCardFont(*this);
     setFocusOrder();
     connectButtons();
     showCardState();
