@@ -64,10 +64,14 @@ Region reflected(Region a, double axis)
     return [a = std::move(a), axis](double x, double y) { return a(2 * axis - x, y); };
 }
 
-// A picture being drawn: shapes are painted one over the other, later ones in front.
+// A picture being drawn: shapes are painted one over the other, later ones in front. Shapes are
+// given in the coordinates of a 58-pixel picture; a sketch of another size samples them at its
+// own pixels, moved by `shift`, so that an outline stays one pixel thin at every size.
 class Sketch {
 public:
-    Sketch() : m_image(kPictureSize, kPictureSize, QImage::Format_RGB888)
+    explicit Sketch(int size = kPictureSize, QPointF shift = {})
+        : m_image(size, size, QImage::Format_RGB888), m_scale(double(kPictureSize) / size),
+          m_shift(shift)
     {
         m_image.fill(QColor(kWhite));
     }
@@ -102,11 +106,14 @@ public:
     QImage image() const { return m_image; }
 
 private:
-    static bool contains(const Region& shape, int x, int y) { return shape(x + 0.5, y + 0.5); }
+    bool contains(const Region& shape, int x, int y) const
+    {
+        return shape((x + 0.5) * m_scale - m_shift.x(), (y + 0.5) * m_scale - m_shift.y());
+    }
 
     // An edge pixel has a side neighbour outside the shape; this keeps outlines one pixel thin
     // on slopes and curves.
-    static bool isEdge(const Region& shape, int x, int y)
+    bool isEdge(const Region& shape, int x, int y) const
     {
         return contains(shape, x, y) && (!contains(shape, x - 1, y) || !contains(shape, x + 1, y) ||
                                          !contains(shape, x, y - 1) || !contains(shape, x, y + 1));
@@ -114,12 +121,14 @@ private:
 
     template <typename Visit> void forEachPixel(Visit visit) const
     {
-        for (int y = 0; y < kPictureSize; ++y)
-            for (int x = 0; x < kPictureSize; ++x)
+        for (int y = 0; y < m_image.height(); ++y)
+            for (int x = 0; x < m_image.width(); ++x)
                 visit(x, y);
     }
 
     QImage m_image;
+    double m_scale;
+    QPointF m_shift;
 };
 
 // The face spans x 0..52 and is symmetric about this line.
@@ -130,12 +139,37 @@ Region symmetric(const Region& leftHalf)
     return unite(leftHalf, reflected(leftHalf, kFaceAxis));
 }
 
+void paintFace(Sketch& sketch);
+
 } // namespace
 
 QImage drawFace()
 {
     Sketch sketch;
+    paintFace(sketch);
+    return sketch.image();
+}
 
+QImage icon(int size)
+{
+    if (size <= 0)
+        return {};
+    // The face spans x 0..52 and y 5..58 of its picture; moved to the middle of the icon.
+    Sketch sketch(size, {3.0, -2.5});
+    paintFace(sketch);
+    QImage image = sketch.image().convertToFormat(QImage::Format_ARGB32);
+    // No colour of the figure is pure white, so white is the background alone.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == kWhite)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+namespace {
+
+void paintFace(Sketch& sketch)
+{
     // Ears first: the head covers their roots.
     const Region ear = triangle({3.0, 5.0}, {4.0, 30.0}, {24.0, 14.0});
     const Region earInside = triangle({6.0, 10.0}, {7.5, 25.0}, {18.5, 16.0});
@@ -169,9 +203,9 @@ QImage drawFace()
 
     // A wide smile under the snout.
     sketch.stroke(ellipse(kFaceAxis, 43.5, 14.0, 8.0), kDarkRed, box(0.0, 47.5, 52.0, 58.0));
-
-    return sketch.image();
 }
+
+} // namespace
 
 QImage drawSideView()
 {

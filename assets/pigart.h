@@ -38,6 +38,11 @@ QImage drawSideView();
 // Picture `index` (0..6) as 58 x 58 RGB888; a null image for any other index.
 QImage picture(int index);
 
+// The program's icon: the face from the front, drawn afresh at `size` x `size` pixels in the
+// middle of a transparent square, ARGB32; a null image for a size below 1.
+QImage icon(int size);
+inline constexpr std::array<int, 5> kIconSizes = {16, 32, 48, 64, 128};
+
 // The transforms that derive the other poses; each keeps size and format.
 QImage turnedAnticlockwise(const QImage& image);
 QImage turnedHalfway(const QImage& image);

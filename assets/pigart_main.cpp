@@ -1,6 +1,7 @@
-// Writes the seven pig pictures as pig0.png .. pig6.png into the folder named on the command
-// line. Run it on assets/ after changing the drawing and commit the pictures it writes; the
-// asset tests fail while the committed pictures and the drawing disagree.
+// Writes the seven pig pictures as pig0.png .. pig6.png, and the program's icon at each of its
+// sizes as icon-16.png .. icon-128.png, into the folder named on the command line. Run it on
+// assets/ after changing the drawing and commit the pictures it writes; the asset tests fail while
+// the committed pictures and the drawing disagree.
 
 #include "pigart.h"
 
@@ -26,6 +27,13 @@ int main(int argc, char* argv[])
     for (int index = 0; index < hgs::pigart::kPictureCount; ++index) {
         const QString path = folder.filePath(QStringLiteral("pig%1.png").arg(index));
         if (!hgs::pigart::picture(index).save(path, "PNG")) {
+            err << "pigart: cannot write " << path << '\n';
+            return 1;
+        }
+    }
+    for (const int size : hgs::pigart::kIconSizes) {
+        const QString path = folder.filePath(QStringLiteral("icon-%1.png").arg(size));
+        if (!hgs::pigart::icon(size).save(path, "PNG")) {
             err << "pigart: cannot write " << path << '\n';
             return 1;
         }

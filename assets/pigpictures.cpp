@@ -1,5 +1,7 @@
 #include "pigpictures.h"
 
+#include <QDir>
+
 namespace hgs {
 
 QImage pigPicture(int index)
@@ -31,6 +33,15 @@ QString pigPoseName(int index)
     default:
         return {};
     }
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file));
+    return icon;
 }
 
 } // namespace hgs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -12,5 +13,8 @@ QImage pigPicture(int index);
 
 // A short description of the pose in picture `index` for screen readers; empty outside 0..6.
 QString pigPoseName(int index);
+
+// The program's icon, at each size that it is drawn at.
+QIcon programIcon();
 
 } // namespace hgs

@@ -3,6 +3,7 @@
 #include "cardfont.h"
 #include "cardlayout.h"
 #include "chatlink.h"
+#include "desktopidentity.h"
 #include "pigimage.h"
 
 #include <QCloseEvent>
@@ -120,12 +121,11 @@ PigImage* pigImage(QWidget& parent, const QString& name, const QString& which)
 } // namespace
 
 HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_card(link, *this, std::move(scratchPath))
+    : QWidget(parent, kCardWindowFlags), m_card(link, *this, std::move(scratchPath))
 {
     setObjectName(QStringLiteral("HGS_PlayerCard"));
-    setWindowTitle(QStringLiteral("Hogsnort - Player Card 1.1"));
+    setWindowTitle(cardWindowTitle());
+    setWindowIcon(programIcon());
     setFixedSize(clientSize());
 
     QPalette palette = this->palette();

@@ -1,6 +1,7 @@
 // The Hogsnort player card: one window beside the chat client.
 
 #include "chatlink.h"
+#include "desktopidentity.h"
 #include "hgs_playercard.h"
 #include "librarybridge.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    hgs::introduceProgramToDesktop();
     hgs::WadapiLibrary library;
     hgs::LibraryBridge bridge(library.functions());
     hgs::ChatLink link(bridge);

@@ -1,6 +1,7 @@
 #include "pigart.h"
 #include "pigpictures.h"
 
+#include <QIcon>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -115,6 +116,8 @@ private slots:
     void colourAppearsWhereExpected();
     void paletteHoldsOnlyDescribedColours();
     void poseNamesAreDistinct();
+    void embeddedIconMatchesDrawing_data();
+    void embeddedIconMatchesDrawing();
     void toolWritesEveryPicture();
     void toolWithoutFolderFails();
 };
@@ -305,6 +308,27 @@ void PigPicturesTest::poseNamesAreDistinct()
     QCOMPARE(names.last(), QStringLiteral("no pig"));
 }
 
+void PigPicturesTest::embeddedIconMatchesDrawing_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : hgs::pigart::kIconSizes)
+        QTest::addRow("%d px", size) << size;
+}
+
+void PigPicturesTest::embeddedIconMatchesDrawing()
+{
+    QFETCH(int, size);
+    const QImage drawn = hgs::pigart::icon(size);
+    QCOMPARE(drawn.size(), QSize(size, size));
+    // The face on a clear square: the corners show the desktop behind the icon.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1)})
+        QCOMPARE(qAlpha(drawn.pixel(corner)), 0);
+    QCOMPARE(qAlpha(drawn.pixel(size / 2, size / 2)), 255);
+    const QIcon icon = hgs::programIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32), drawn);
+}
+
 void PigPicturesTest::toolWritesEveryPicture()
 {
     QTemporaryDir dir;
@@ -315,6 +339,10 @@ void PigPicturesTest::toolWritesEveryPicture()
         const QImage written(folder + QStringLiteral("/pig%1.png").arg(index));
         QVERIFY(!written.hasAlphaChannel());
         QCOMPARE(written.convertToFormat(QImage::Format_RGB888), hgs::pigart::picture(index));
+    }
+    for (const int size : hgs::pigart::kIconSizes) {
+        const QImage written(folder + QStringLiteral("/icon-%1.png").arg(size));
+        QCOMPARE(written.convertToFormat(QImage::Format_ARGB32), hgs::pigart::icon(size));
     }
 }
 
@@ -328,5 +356,5 @@ void PigPicturesTest::toolWithoutFolderFails()
     QVERIFY(tool.readAllStandardError().startsWith("usage: pigart"));
 }
 
-QTEST_GUILESS_MAIN(PigPicturesTest)
+QTEST_MAIN(PigPicturesTest)
 #include "tst_pigpictures.moc"

@@ -1,5 +1,5 @@
 // The card as a desktop shows it: every caption drawn whole in its control whatever the desktop's
-// font, one font for the whole card, the labels one line high.
+// font, one font for the whole card, the labels one line high, and the pig icon.
 
 #include "cardfont.h"
 #include "chatlink.h"
@@ -47,6 +47,7 @@ class CardLooksTest : public QObject {
 private slots:
     void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
+    void windowCarriesThePigIcon();
 };
 
 void CardLooksTest::everyTextFitsItsControl_data()
@@ -128,6 +129,14 @@ void CardLooksTest::everyTextFitsItsControl()
         larger.setPointSizeF(card.pointSizeF() + 0.5);
         QVERIFY(!hgs::fitsEveryRoom(larger, hgs::textRooms(rig.window)));
     }
+}
+
+void CardLooksTest::windowCarriesThePigIcon()
+{
+    CardRig rig;
+    const QList<QSize> sizes = rig.window.windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 64, 128})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 QTEST_MAIN(CardLooksTest)
