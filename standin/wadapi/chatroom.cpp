@@ -28,9 +28,9 @@ std::string oneLine(std::string_view text)
 
 } // namespace
 
-ChatRoom::ChatRoom(std::string player, std::string host, std::uint32_t seed)
-    : m_player(std::move(player)), m_host(std::move(host)), m_bystanders{"Mossbottom", "Juniper"},
-      m_game(seed)
+ChatRoom::ChatRoom(std::string player, std::string host, std::uint32_t seed, int chatterPercent)
+    : m_player(std::move(player)), m_host(std::move(host)),
+      m_bystanders({"Mossbottom", "Juniper"}, seed, chatterPercent), m_game(seed)
 {
     say("Mossbottom", "evening, everyone");
     say("Juniper", "hi Moss! is the pig table open tonight?");
@@ -41,6 +41,12 @@ ChatRoom::ChatRoom(std::string player, std::string host, std::uint32_t seed)
 
 std::optional<std::string> ChatRoom::wholeText()
 {
+    if (const auto remark = m_bystanders.atFetch()) {
+        if (remark->espToPlayer)
+            espToPlayerFrom(remark->speaker, remark->text);
+        else
+            say(remark->speaker, remark->text);
+    }
     std::string text;
     for (const auto& line : m_lines)
         text.append(line).append("\r\n");
@@ -59,8 +65,7 @@ Delivery ChatRoom::deliver(std::string_view target, std::string_view text)
 
 bool ChatRoom::isPresent(std::string_view name) const
 {
-    return name == m_player || name == m_host ||
-           std::find(m_bystanders.begin(), m_bystanders.end(), name) != m_bystanders.end();
+    return name == m_player || name == m_host || m_bystanders.isBystander(name);
 }
 
 void ChatRoom::say(std::string_view speaker, std::string_view text)
@@ -68,9 +73,9 @@ void ChatRoom::say(std::string_view speaker, std::string_view text)
     addLine(std::string(speaker) + ": " + std::string(text));
 }
 
-void ChatRoom::espToPlayer(std::string_view text)
+void ChatRoom::espToPlayerFrom(std::string_view sender, std::string_view text)
 {
-    addLine(std::string(texts::espPrefix) + m_host + ": " + std::string(text));
+    addLine(std::string(texts::espPrefix) + std::string(sender) + ": " + std::string(text));
 }
 
 void ChatRoom::addLine(std::string line)

@@ -87,6 +87,15 @@ Settings readSettings(const Lookup& lookup, std::string_view loginName, std::ost
                      << "; using 0\n";
     }
 
+    if (const auto value = lookup("WADAPI_CHATTER")) {
+        const auto chatter = wholeNumber<int>(*value);
+        if (chatter && *chatter >= 0 && *chatter <= 100)
+            settings.chatterPercent = *chatter;
+        else
+            warnings << "wadapi: WADAPI_CHATTER must be a whole number from 0 to 100; using "
+                     << settings.chatterPercent << "\n";
+    }
+
     settings.replayPath = lookup("WADAPI_REPLAY").value_or("");
     settings.replaySendsPath = lookup("WADAPI_REPLAY_SENDS").value_or("");
     if (!settings.replayPath.empty() && settings.replaySendsPath.empty())

@@ -14,8 +14,9 @@ struct Settings {
     std::optional<std::uint32_t> seed; // none: a different room every time
     std::string player;                // Windows-1252, like every name in the room
     std::string host;
-    int busyAttempts = 0;   // attempts of each send that report busy before one is conveyed
-    std::string replayPath; // empty: the built-in room
+    int busyAttempts = 0;    // attempts of each send that report busy before one is conveyed
+    int chatterPercent = 25; // fetches in a hundred at which a bystander speaks
+    std::string replayPath;  // empty: the built-in room
     std::string replaySendsPath;
 };
 

@@ -21,7 +21,8 @@ std::unique_ptr<Chat> openChat(const Settings& settings)
         return std::make_unique<ReplayLog>(settings.replayPath, settings.replaySendsPath,
                                            std::cerr);
     const std::uint32_t seed = settings.seed ? *settings.seed : std::random_device{}();
-    return std::make_unique<ChatRoom>(settings.player, settings.host, seed);
+    return std::make_unique<ChatRoom>(settings.player, settings.host, seed,
+                                      settings.chatterPercent);
 }
 
 // The link of this process. A C interface with plain function pointers leaves no other place to

@@ -9,11 +9,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -36,8 +38,9 @@ const std::string registerText = "\xAE"
                                  "egister\xB5 plz\xAF";
 const std::string title = "HGS_Player";
 
-const char* const settingNames[] = {"WADAPI_SEED", "WADAPI_PLAYER", "WADAPI_HOST",
-                                    "WADAPI_BUSY", "WADAPI_REPLAY", "WADAPI_REPLAY_SENDS"};
+const char* const settingNames[] = {"WADAPI_SEED",   "WADAPI_PLAYER", "WADAPI_HOST",
+                                    "WADAPI_BUSY",   "WADAPI_REPLAY", "WADAPI_REPLAY_SENDS",
+                                    "WADAPI_CHATTER"};
 
 // A counted string that the test owns, as the card builds one for every argument.
 class Counted {
@@ -183,6 +186,9 @@ protected:
         setenv("WADAPI_SEED", "7", 1);
         setenv("WADAPI_PLAYER", "Hamlet", 1);
         setenv("WADAPI_HOST", "Madame Truffle", 1);
+        // The bystanders keep quiet, so that a fetch shows exactly what the sends said; their
+        // chatter has tests of its own.
+        setenv("WADAPI_CHATTER", "0", 1);
     }
 
     void TearDown() override
@@ -500,6 +506,100 @@ TEST_F(WadapiBoundary, namesAreTakenAsTheCardCanReadThemBack)
     }
     if (user)
         setenv("USER", user->c_str(), 1);
+}
+
+// The lines that a fetch shows beyond the ones before it.
+std::vector<std::string> linesAfter(const std::vector<std::string>& before,
+                                    const std::vector<std::string>& lines)
+{
+    EXPECT_GE(lines.size(), before.size());
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), lines.size())),
+            lines.end()};
+}
+
+bool isBystander(const std::string& name)
+{
+    return name == "Mossbottom" || name == "Juniper";
+}
+
+// Fetches again and again without sending, as Update does: the bystanders' lines, in order.
+std::vector<std::string> chatterOverFetches(int fetches,
+                                            const std::function<std::vector<std::string>()>& fetch)
+{
+    std::vector<std::string> said;
+    std::vector<std::string> before = fetch();
+    for (int i = 0; i < fetches; ++i) {
+        const auto lines = fetch();
+        const auto added = linesAfter(before, lines);
+        EXPECT_LE(added.size(), 1u) << "one remark at most in a fetch";
+        said.insert(said.end(), added.begin(), added.end());
+        before = lines;
+    }
+    return said;
+}
+
+TEST_F(WadapiBoundary, bystandersSpeakNowAndThenAsTheSeedSays)
+{
+    unsetenv("WADAPI_CHATTER");
+    const auto listen = [] {
+        open();
+        send("Madame Truffle", registerText);
+        const auto said = chatterOverFetches(200, fetchLines);
+        close();
+        return said;
+    };
+    const auto said = listen();
+    EXPECT_EQ(listen(), said) << "the same seed says the same";
+    setenv("WADAPI_SEED", "8", 1);
+    EXPECT_NE(listen(), said);
+
+    int remarks = 0;
+    int esps = 0;
+    for (const auto& line : said) {
+        // The card reads a speaker up to the first ":", and none of the game's texts is in it.
+        const auto colon = line.find(':');
+        ASSERT_NE(colon, std::string::npos) << line;
+        EXPECT_EQ(line.find(':', colon + 1), std::string::npos) << line;
+        for (const auto& text : {announcementText, confirmationText, rollMarker})
+            EXPECT_EQ(line.find(text), std::string::npos) << line;
+        const auto sender = espSender(line);
+        if (sender) {
+            ++esps;
+            EXPECT_TRUE(isBystander(*sender)) << line;
+        } else {
+            ++remarks;
+            EXPECT_TRUE(isBystander(line.substr(0, colon))) << line;
+        }
+    }
+    // About one fetch in four brings a line, one line in five an ESP.
+    EXPECT_GT(remarks, 20);
+    EXPECT_LT(remarks + esps, 100);
+    EXPECT_GT(esps, 0);
+}
+
+TEST_F(WadapiBoundary, chatterSettingSaysHowOftenAndLeavesTheGameAlone)
+{
+    // The host's reports for the same sends, with the bystanders quiet and with them speaking at
+    // every fetch.
+    const auto play = [](const char* chatter) {
+        setenv("WADAPI_CHATTER", chatter, 1);
+        open();
+        send("Madame Truffle", registerText);
+        std::vector<std::string> reports;
+        for (int i = 0; i < 40; ++i) {
+            send("Madame Truffle", i % 5 == 4 ? passText : rollText);
+            const auto report = lastReport(fetchLines(), "Madame Truffle");
+            reports.push_back(report ? report->line : "");
+        }
+        const auto said = chatterOverFetches(10, fetchLines);
+        close();
+        return std::pair(reports, said);
+    };
+    const auto [quietReports, quiet] = play("0");
+    const auto [busyReports, busy] = play("100");
+    EXPECT_EQ(busyReports, quietReports);
+    EXPECT_TRUE(quiet.empty());
+    EXPECT_EQ(busy.size(), 10u);
 }
 
 class ReplayFiles : public WadapiBoundary {
