@@ -4,6 +4,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HGS_BUILD_DIR:-$root/build}"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --test
 HGS_BUILD_DIR="$build" "$root/scripts/build.sh" -DHGS_BUILD_BENCH=ON
 "$build/bin/bench_scanchat" --benchmark_min_time=0.2 "$@"

@@ -1,22 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing the card need.
+# Installs the Debian 12 packages that the card needs, by purpose:
+#   scripts/deps.sh          building and running the card
+#   scripts/deps.sh --test   that, and what the tests, the benchmark and the fuzz targets need
 # Idempotent: packages that are present are left alone and nothing is fetched.
 set -euo pipefail
 
-packages=(
+# Building the card and the built-in chat room, and running the card.
+run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev libbenchmark-dev
-    clang libclang-rt-dev
 )
 
+# The tests, the benchmark and the fuzz targets.
+test_packages=(
+    libgtest-dev libbenchmark-dev
+    clang libclang-rt-dev
+    # validators of the installed desktop entry and AppStream metadata
+    desktop-file-utils appstream
+    # the card under a real window manager in a virtual X server
+    xvfb openbox x11-utils xdotool
+)
+
+# Architectures that the test packages need besides the machine's own.
+test_architectures=()
+
+case "${1:-}" in
+"") packages=("${run_packages[@]}") architectures=() ;;
+--test) packages=("${run_packages[@]}" "${test_packages[@]}") architectures=("${test_architectures[@]}") ;;
+*)
+    echo "usage: scripts/deps.sh [--test]" >&2
+    exit 2
+    ;;
+esac
+
+missing_architectures=()
+for a in "${architectures[@]}"; do
+    dpkg --print-foreign-architectures | grep -qx "$a" || missing_architectures+=("$a")
+done
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_architectures[@]} -eq 0 ] && exit 0
 
 if ! command -v apt-get >/dev/null; then
     echo "deps: apt-get not found; install these packages by hand: ${missing[*]}" >&2
@@ -30,6 +57,15 @@ else
     echo "deps: not root and no sudo; install these packages as root: ${missing[*]}" >&2
     exit 1
 fi
+
+for a in "${missing_architectures[@]}"; do
+    echo "deps: adding the architecture $a"
+    if ! "${sudo[@]}" dpkg --add-architecture "$a"; then
+        echo "deps: dpkg could not add the architecture $a" >&2
+        exit 1
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
