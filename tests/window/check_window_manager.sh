@@ -91,7 +91,8 @@ done
 xprop -id "$window" WM_CLASS | grep -q '"hgs-player"' || fail "WM_CLASS is not hgs-player"
 
 # The window manager's close (Alt+F4 in openbox) ends the program normally.
-xdotool key --window "$window" alt+F4
+xdotool windowactivate --sync "$window" || fail "the window could not be activated"
+xdotool key alt+F4
 for _ in $(seq 100); do
     kill -0 "$card" 2>/dev/null || break
     sleep 0.1
