@@ -21,8 +21,7 @@ int main(int argc, char** argv)
     const QByteArray chat = hgs::bench::syntheticChat(lines);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(chat) != chat.size() ||
         !file.flush()) {
-        std::fprintf(stderr, "write_synthchat: %s: %s\n", argv[2],
-                     qPrintable(file.errorString()));
+        std::fprintf(stderr, "write_synthchat: %s: %s\n", argv[2], qPrintable(file.errorString()));
         return 1;
     }
     return 0;

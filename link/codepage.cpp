@@ -1,7 +1,5 @@
 #include "codepage.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,7 +9,6 @@
 
 namespace hgs::codepage {
 
-#ifndef Q_OS_WIN
 namespace {
 
 // Windows-1252 is Latin-1 but for the bytes 0x80 to 0x9F. The five bytes that the code page leaves
@@ -124,20 +121,7 @@ QString decodeWindows1252(QByteArrayView bytes)
 }
 
 } // namespace
-#endif
 
-#ifdef Q_OS_WIN
-// The system's ANSI code page.
-QByteArray encode(QStringView text)
-{
-    return QStringEncoder(QStringConverter::System).encode(text);
-}
-
-QString decode(QByteArrayView bytes)
-{
-    return QStringDecoder(QStringConverter::System).decode(bytes);
-}
-#else
 QByteArray encode(QStringView text)
 {
     return encodeWindows1252(text);
@@ -147,6 +131,13 @@ QString decode(QByteArrayView bytes)
 {
     return decodeWindows1252(bytes);
 }
-#endif
+
+std::optional<QByteArray> encodeExactly(QStringView text)
+{
+    QByteArray bytes = encode(text);
+    if (bytes.size() != text.size() || decode(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
 
 } // namespace hgs::codepage

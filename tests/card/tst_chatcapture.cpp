@@ -75,14 +75,14 @@ private slots:
         rig.card.scanChat();
 
         QCOMPARE(linesOf(rig.card.state().walist), expected);
-        QCOMPARE(rig.card.state().worldsawaytext, codepage::decode(chat));
+        QCOMPARE(rig.card.state().worldsawaytext.text(), codepage::decode(chat));
         // The scratch file in the current folder holds the text as delivered, plus CR LF.
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
 
         // The same text put into worldsawaytext without a delivery goes the long way through
         // the code page, and comes out the same.
         CardRig undelivered;
-        undelivered.card.state().worldsawaytext = codepage::decode(chat);
+        undelivered.card.state().worldsawaytext.setText(codepage::decode(chat));
         undelivered.card.scanChat();
         QCOMPARE(linesOf(undelivered.card.state().walist), expected);
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
