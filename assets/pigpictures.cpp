@@ -1,5 +1,7 @@
 #include "pigpictures.h"
 
+#include <QImageReader>
+
 namespace hgs {
 
 QImage pigPicture(int index)
@@ -7,8 +9,11 @@ QImage pigPicture(int index)
     if (index < 0 || index >= kPigPictureCount)
         return {};
     // The pictures are compiled in (see CMakeLists.txt), so this works from the build tree too.
-    return QImage(QStringLiteral(":/pigs/pig%1.png").arg(index))
-        .convertToFormat(QImage::Format_RGB888);
+    // Read as PNG and nothing else: a reader left to find the format loads every image plugin
+    // to ask it.
+    QImageReader reader(QStringLiteral(":/pigs/pig%1.png").arg(index), "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_RGB888);
 }
 
 QString pigPoseName(int index)

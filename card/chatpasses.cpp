@@ -5,6 +5,8 @@
 #include "codepage.h"
 #include "textrules.h"
 
+#include <cstring>
+
 namespace hgs {
 
 namespace {
@@ -25,6 +27,18 @@ const ChatMarkers& markers()
     return encoded;
 }
 
+// The position of the first `needle` in `haystack` at or after `from`, or -1. memmem (POSIX)
+// skips ahead on a table of the needle's byte pairs: on a chat of long lines several times
+// faster than QByteArrayView::indexOf, and faster than std::boyer_moore_horspool_searcher.
+qsizetype find(QByteArrayView haystack, QByteArrayView needle, qsizetype from)
+{
+    if (from < 0 || from > haystack.size())
+        return -1;
+    const void* hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
+                             size_t(needle.size()));
+    return hit ? static_cast<const char*>(hit) - haystack.data() : -1;
+}
+
 // A needle without CR, LF or spaces at its ends lies inside one line's span whenever it lies in
 // that line trimmed, so a hit in the buffer names the line, and the lines without one are
 // skipped unread.
@@ -37,7 +51,7 @@ qsizetype nextLineWith(const ChatLines& lines, QByteArrayView needle, qsizetype 
     const QByteArrayView buffer = lines.bytes();
     qsizetype pos = lines.offsetOf(from);
     for (;;) {
-        const qsizetype hit = buffer.indexOf(needle, pos);
+        const qsizetype hit = find(buffer, needle, pos);
         if (hit < 0)
             return -1;
         const qsizetype line = lines.lineAt(hit);
