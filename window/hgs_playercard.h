@@ -28,8 +28,8 @@ public:
                             QWidget* parent = nullptr);
     ~HGS_PlayerCard() override;
 
-    // The window's Load: opens the chat link, once. Runs by itself at the first show when the
-    // caller has not run it before.
+    // Opens the chat link, once. Runs by itself at the first show when the caller has not run
+    // it before.
     void load();
 
     // The labels and the pig images as `state` has them.

@@ -3,6 +3,7 @@
 // texts are spelled out here on their own, so a wrong character in the card's texts shows.
 
 #include "card.h"
+#include "chatlines.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatbridge.h"
@@ -95,6 +96,15 @@ struct CardRig {
     RecordingScreen screen;
     Card card;
 };
+
+// The lines of a chat as the capture leaves them, for the passes.
+inline ChatLines chatLines(const QStringList& lines)
+{
+    ChatLines result;
+    result.refill() = chatText(lines);
+    result.findLines();
+    return result;
+}
 
 inline QStringList linesOf(const ChatLines& lines)
 {
