@@ -5,6 +5,7 @@
 #include "codepage.h"
 #include "textrules.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hgs {
@@ -37,6 +38,33 @@ qsizetype find(QByteArrayView haystack, QByteArrayView needle, qsizetype from)
     const void* hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
                              size_t(needle.size()));
     return hit ? static_cast<const char*>(hit) - haystack.data() : -1;
+}
+
+// The position of the last `needle` that starts in [lowest, highest], or -1. memmem runs
+// forward over windows taken from the back, so a hit near the end costs one window, and a chat
+// without any hit costs about one forward search instead of a byte-by-byte search backwards.
+qsizetype findLast(QByteArrayView haystack, QByteArrayView needle, qsizetype lowest,
+                   qsizetype highest)
+{
+    const qsizetype window = std::max<qsizetype>(64 * 1024, 4 * needle.size());
+    lowest = std::max<qsizetype>(lowest, 0);
+    // A hit that starts at `highest` ends before `end`.
+    qsizetype end = std::min(highest + needle.size(), haystack.size());
+    while (end - lowest >= needle.size()) {
+        const qsizetype start = std::max(lowest, end - window);
+        const QByteArrayView part = haystack.first(end);
+        qsizetype last = -1;
+        for (qsizetype hit = find(part, needle, start); hit >= 0; hit = find(part, needle, hit + 1))
+            last = hit;
+        if (last >= 0)
+            return last;
+        // The next window overlaps this one by the needle's length less one, so that a hit
+        // across the border between them is found there.
+        end = start + needle.size() - 1;
+        if (start == lowest)
+            break;
+    }
+    return -1;
 }
 
 // A needle without CR, LF or spaces at its ends lies inside one line's span whenever it lies in
@@ -73,8 +101,8 @@ qsizetype previousLineWith(const ChatLines& lines, QByteArrayView needle, qsizet
     // before it finds only lines before `end`.
     qsizetype from = (end < lines.count() ? lines.offsetOf(end) : buffer.size()) - 1;
     while (from >= firstOffset) {
-        const qsizetype hit = buffer.lastIndexOf(needle, from);
-        if (hit < firstOffset)
+        const qsizetype hit = findLast(buffer, needle, firstOffset, from);
+        if (hit < 0)
             return -1;
         const qsizetype line = lines.lineAt(hit);
         if (line >= 0)

@@ -158,6 +158,20 @@ private slots:
         QTest::newRow("a space in a one-character field gives the empty text")
             << QStringList{rollReport("Hoggy", " ", "5", " ", "  15  ")} << qsizetype(0)
             << QStringList{"", "5", "", "15"};
+        // The roll pass searches backwards in windows of 64 KiB; a report far back in the chat,
+        // and one that the first window's border cuts through, are found all the same.
+        const QString report = rollReport("Hoggy", "3", "5", "2", "15");
+        QStringList farBack{report};
+        for (int i = 0; i < 5000; ++i)
+            farBack.append(QStringLiteral("Pat: chatter %1, and so on").arg(i));
+        QTest::newRow("a report far back in a long chat")
+            << farBack << qsizetype(0) << QStringList{"3", "5", "2", "15"};
+        // The marker starts 16 bytes into the chat; the window ends at the chat's end, 65,559
+        // bytes on, so its border lies 7 bytes into the marker.
+        const qsizetype fillerLength = 65559 - report.size() - 2;
+        QTest::newRow("a report across a search window's border")
+            << QStringList{report, QStringLiteral("Pat: ") + QString(fillerLength - 5, u'x')}
+            << qsizetype(0) << QStringList{"3", "5", "2", "15"};
         QTest::newRow("points in code page characters")
             << QStringList{rollReport("Hoggy", "0", "6", "2", kZoe)} << qsizetype(0)
             << QStringList{"0", "6", "2", kZoe};
