@@ -28,16 +28,43 @@ const ChatMarkers& markers()
     return encoded;
 }
 
-// The position of the first `needle` in `haystack` at or after `from`, or -1. memmem (POSIX)
-// skips ahead on a table of the needle's byte pairs: on a chat of long lines several times
-// faster than QByteArrayView::indexOf, and faster than std::boyer_moore_horspool_searcher.
+// The position of the first `needle` in `haystack` at or after `from`, or -1. The card's texts
+// each hold a byte beyond ASCII that chat text seldom has; memchr finds that byte several times
+// faster than memmem (POSIX) finds the whole needle, and each place it stops is checked. Where
+// the byte turns out to be common, memmem takes over, so a search never costs much more than
+// memmem's.
 qsizetype find(QByteArrayView haystack, QByteArrayView needle, qsizetype from)
 {
-    if (from < 0 || from > haystack.size())
+    if (from < 0 || from > haystack.size() || needle.size() > haystack.size() - from)
         return -1;
-    const void* hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
-                             size_t(needle.size()));
-    return hit ? static_cast<const char*>(hit) - haystack.data() : -1;
+    const char* const data = haystack.data();
+    const qsizetype n = haystack.size();
+    const auto memmemFrom = [&](qsizetype start) -> qsizetype {
+        const void* hit =
+            memmem(data + start, size_t(n - start), needle.data(), size_t(needle.size()));
+        return hit ? static_cast<const char*>(hit) - data : -1;
+    };
+    qsizetype anchor = needle.size() - 1;
+    while (anchor > 0 && static_cast<unsigned char>(needle[anchor]) < 0x80)
+        --anchor;
+    if (static_cast<unsigned char>(needle[anchor]) < 0x80)
+        return memmemFrom(from);
+    // A needle at `start` has its anchor byte at start + anchor.
+    qsizetype misses = 0;
+    for (qsizetype start = from; start <= n - needle.size();) {
+        const void* found = std::memchr(data + start + anchor, needle[anchor],
+                                        size_t(n - needle.size() - start + 1));
+        if (!found)
+            return -1;
+        const qsizetype candidate = static_cast<const char*>(found) - data - anchor;
+        if (std::memcmp(data + candidate, needle.data(), size_t(needle.size())) == 0)
+            return candidate;
+        start = candidate + 1;
+        // More than one stop in 256 bytes: the byte is common in this chat.
+        if (++misses > 8 + (start - from) / 256)
+            return memmemFrom(start);
+    }
+    return -1;
 }
 
 // The position of the last `needle` that starts in [lowest, highest], or -1. memmem runs

@@ -47,6 +47,10 @@ private slots:
         QTest::newRow("an announcement broken by a line end is none")
             << QStringList{"Sow: Register now", "for " + kAnnouncement.mid(17)} << "_"
             << qsizetype(0) << false << "";
+        QTest::newRow("announcement behind a line full of its last character")
+            << QStringList{"Pat: " + QString(3000, QChar(0x00D7)),
+                           "Pat: H" + QString(3000, QChar(0x00D7)), announcement("Sow")}
+            << "_" << qsizetype(2) << true << "Sow";
         QTest::newRow("speaker in code page characters")
             << QStringList{announcement(kZoe)} << "Hoggy" << qsizetype(0) << true << kZoe;
         QTest::newRow("the same speaker in code page characters is the known host")
