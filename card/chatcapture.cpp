@@ -57,8 +57,13 @@ bool ScratchFile::readBack(QByteArray& into, QString& failure) const
         failure = failureText(QStringLiteral("read"), m_path, file.errorString());
         return false;
     }
-    // Into the buffer of the last scan, to the end of the file, however long it has become.
-    into.resize(file.size());
+    // Into the buffer of the last scan, to the end of the file, however long it has become. What
+    // the buffer held is not needed any more: a buffer too small goes before a larger one comes,
+    // so that the two are never held at once and the old bytes are not copied over.
+    const qint64 size = file.size();
+    if (!into.isDetached() || into.capacity() < size)
+        into = QByteArray();
+    into.resize(size);
     qint64 length = file.read(into.data(), into.size());
     if (length >= 0) {
         into.truncate(length);
