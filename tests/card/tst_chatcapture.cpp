@@ -113,6 +113,23 @@ private slots:
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), QByteArray("three\r\n"));
     }
 
+    // The card reuses its buffers from one scan to the next: a chat that grows far beyond the
+    // last one, and one that shrinks again, each come out whole.
+    void chatsThatGrowAndShrink()
+    {
+        QStringList longChat;
+        for (int i = 0; i < 20000; ++i)
+            longChat.append(QStringLiteral("Pat: line %1").arg(i));
+        const QList<QStringList> chats{{"one"}, longChat, {"two", "three"}, longChat};
+        CardRig rig;
+        for (const QStringList& chat : chats) {
+            rig.bridge.chatText = chatText(chat);
+            rig.card.scanChat();
+            QCOMPARE(linesOf(rig.card.state().walist), chat);
+            QCOMPARE(rig.card.state().worldsawaytext.text(), chat.join(QStringLiteral("\r\n")));
+        }
+    }
+
     void scratchFileFailureEndsTheScan_data()
     {
         QTest::addColumn<QString>("blocker");
