@@ -17,8 +17,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -27,12 +29,15 @@ namespace {
 constexpr char kScratch[] = "temp.tmp";
 
 // The chats are made once per size and shared by the floor and the scan.
-const QByteArray& chatOf(int lines, int lineLength)
+const QByteArray& chatOf(const benchmark::State& state)
 {
-    static std::map<std::pair<int, int>, QByteArray> chats;
-    auto [place, made] = chats.try_emplace({lines, lineLength});
+    static std::map<std::tuple<int, int, int>, QByteArray> chats;
+    const int lines = int(state.range(0));
+    const int lineLength = int(state.range(1));
+    const int rollReports = int(state.range(2));
+    auto [place, made] = chats.try_emplace({lines, lineLength, rollReports});
     if (made)
-        place->second = hgs::bench::syntheticChat(lines, lineLength);
+        place->second = hgs::bench::syntheticChat(lines, lineLength, rollReports != 0);
     return place->second;
 }
 
@@ -110,7 +115,7 @@ void splitLines(QByteArrayView bytes, std::vector<Span>& lines)
 
 void BM_Floor(benchmark::State& state)
 {
-    const QByteArray& chat = chatOf(int(state.range(0)), int(state.range(1)));
+    const QByteArray& chat = chatOf(state);
     QByteArray readBack;
     std::vector<Span> lines;
     for (auto _ : state) {
@@ -129,7 +134,7 @@ void BM_Floor(benchmark::State& state)
 void BM_ScanChat(benchmark::State& state)
 {
     hgs::testing::FakeChatBridge bridge;
-    bridge.chatText = chatOf(int(state.range(0)), int(state.range(1)));
+    bridge.chatText = chatOf(state);
     hgs::ChatLink link(bridge);
     SilentScreen screen;
     hgs::Card card(link, screen, QString::fromLatin1(kScratch));
@@ -151,13 +156,15 @@ void BM_ScanChat(benchmark::State& state)
     state.counters["bytes/line"] = double(bridge.chatText->size()) / double(state.range(0));
 }
 
-// Lines of natural length, then long lines of the same total size to show that the scan is
-// linear in line length too.
+// Lines of natural length; long lines of the same total size, to show that the scan is linear
+// in line length too; and a long chat in which the host has reported no roll yet, so that the
+// roll pass searches all of it. Arguments: lines, line length (0: natural), roll reports.
 void chatSizes(benchmark::internal::Benchmark* b)
 {
     for (int lines : {1000, 32767, 100000, 1000000})
-        b->Args({lines, 0});
-    b->Args({1000, 5000});
+        b->Args({lines, 0, 1});
+    b->Args({1000, 5000, 1});
+    b->Args({1000000, 0, 0});
 }
 
 BENCHMARK(BM_Floor)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
@@ -187,22 +194,32 @@ public:
 
     void printRatios() const
     {
-        std::printf("\nMedians of the repetitions, in ms:\n%-12s %5s %10s %10s %7s %13s\n",
-                    "lines/length", "reps", "scan", "floor", "ratio", "scan ns/line");
+        std::printf("\nMedians of the repetitions, in ms:\n%-14s %5s %10s %10s %7s %13s\n",
+                    "lines/len/rep", "reps", "scan", "floor", "ratio", "scan ns/line");
+        // In the order of the arguments' numbers, not of their texts.
+        std::vector<std::pair<std::vector<long>, std::string>> sizes;
+        for (const auto& entry : m_times) {
+            std::vector<long> numbers;
+            std::istringstream in(entry.first);
+            for (std::string part; std::getline(in, part, '/');)
+                numbers.push_back(std::stol(part));
+            sizes.emplace_back(numbers, entry.first);
+        }
+        std::sort(sizes.begin(), sizes.end());
         std::map<std::string, double> perLine;
-        for (const auto& [size, times] : m_times) {
+        for (const auto& [numbers, size] : sizes) {
+            const Times& times = m_times.at(size);
             if (times.scan.empty() || times.floor.empty())
                 continue;
             const double scan = median(times.scan);
             const double floor = median(times.floor);
-            const double lines = std::stod(size.substr(0, size.find('/')));
-            perLine[size] = scan * 1e6 / lines;
-            std::printf("%-12s %5zu %10.3f %10.3f %7.2f %13.1f\n", size.c_str(),
+            perLine[size] = scan * 1e6 / double(numbers.front());
+            std::printf("%-14s %5zu %10.3f %10.3f %7.2f %13.1f\n", size.c_str(),
                         std::min(times.scan.size(), times.floor.size()), scan, floor, scan / floor,
                         perLine[size]);
         }
-        const auto small = perLine.find("32767/0");
-        const auto large = perLine.find("1000000/0");
+        const auto small = perLine.find("32767/0/1");
+        const auto large = perLine.find("1000000/0/1");
         if (small != perLine.end() && large != perLine.end())
             std::printf("time per line at 1,000,000 lines / at 32,767 lines: %.2f\n",
                         large->second / small->second);

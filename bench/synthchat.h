@@ -11,6 +11,7 @@ inline constexpr char kPlayer[] = "Pat";
 
 // `lines` lines ending in CR LF, in the 8-bit code page. `lineLength` pads chatter lines to
 // about that many bytes (0: natural lengths, about 36 bytes a line with the line end).
-QByteArray syntheticChat(int lines, int lineLength = 0);
+// Without `rollReports`, the host has reported no roll yet.
+QByteArray syntheticChat(int lines, int lineLength = 0, bool rollReports = true);
 
 } // namespace hgs::bench
