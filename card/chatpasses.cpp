@@ -67,8 +67,8 @@ qsizetype find(QByteArrayView haystack, QByteArrayView needle, qsizetype from)
     return -1;
 }
 
-// The position of the last `needle` that starts in [lowest, highest], or -1. memmem runs
-// forward over windows taken from the back, so a hit near the end costs one window, and a chat
+// The position of the last `needle` that starts in [lowest, highest], or -1. The forward search
+// runs over windows taken from the back, so a hit near the end costs one window, and a chat
 // without any hit costs about one forward search instead of a byte-by-byte search backwards.
 qsizetype findLast(QByteArrayView haystack, QByteArrayView needle, qsizetype lowest,
                    qsizetype highest)
