@@ -1,6 +1,7 @@
 #include "pigpictures.h"
 
 #include <QDir>
+#include <QImageReader>
 
 namespace hgs {
 
@@ -9,8 +10,11 @@ QImage pigPicture(int index)
     if (index < 0 || index >= kPigPictureCount)
         return {};
     // The pictures are compiled in (see CMakeLists.txt), so this works from the build tree too.
-    return QImage(QStringLiteral(":/pigs/pig%1.png").arg(index))
-        .convertToFormat(QImage::Format_RGB888);
+    // Read as PNG and nothing else: a reader left to find the format loads every image plugin
+    // to ask it.
+    QImageReader reader(QStringLiteral(":/pigs/pig%1.png").arg(index), "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_RGB888);
 }
 
 QString pigPoseName(int index)
@@ -40,7 +44,7 @@ QIcon programIcon()
     QIcon icon;
     const QDir icons(QStringLiteral(":/icons"));
     for (const QString& file : icons.entryList(QDir::Files))
-        icon.addFile(icons.filePath(file));
+        icon.addPixmap(QPixmap(icons.filePath(file), "PNG"));
     return icon;
 }
 

@@ -1,81 +1,144 @@
-// ScanChat on synthetic chats beside its floor, the scratch file's mandatory write and read of
-// the same bytes alone. Prints time per scan, bytes per second, and the ratio scan / floor.
+// The chat scan on synthetic chats beside its floor: the scratch file's four steps (a marker
+// write, a delete, the text written, the text read back) and the split of what comes back into
+// lines, on plain system calls into buffers reused from one round to the next. No scan can do
+// less. Floor and scan run interleaved in random order, and the ratios printed at the end come
+// from the medians of the repetitions.
 
 #include "card.h"
-#include "codepage.h"
 #include "fakechatbridge.h"
 #include "synthchat.h"
 
+#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-const QString kScratch = QStringLiteral("temp.tmp");
+constexpr char kScratch[] = "temp.tmp";
+
+// The chats are made once per size and shared by the floor and the scan.
+const QByteArray& chatOf(const benchmark::State& state)
+{
+    static std::map<std::tuple<int, int, int>, QByteArray> chats;
+    const int lines = int(state.range(0));
+    const int lineLength = int(state.range(1));
+    const int rollReports = int(state.range(2));
+    auto [place, made] = chats.try_emplace({lines, lineLength, rollReports});
+    if (made)
+        place->second = hgs::bench::syntheticChat(lines, lineLength, rollReports != 0);
+    return place->second;
+}
 
 class SilentScreen final : public hgs::CardScreen {
 public:
+    void showState(const hgs::CardState&) override {}
     void showMessage(const QString&) override { ++messages; }
     int messages = 0;
 };
 
-// The part of a scan that no implementation can skip: steps 2 to 4 and 6 of the capture on
-// bytes that are already in the code page.
-void scratchFloor(const QByteArray& bytes)
+bool writeAll(int fd, const char* data, size_t size)
 {
-    {
-        QFile file(kScratch);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write("xxx\r\n");
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
     }
-    QFile::remove(kScratch);
-    {
-        QFile file(kScratch);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        file.write("\r\n");
+    return true;
+}
+
+bool writeFile(QByteArrayView text)
+{
+    const int fd = ::open(kScratch, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, text.data(), size_t(text.size())) && writeAll(fd, "\r\n", 2);
+    return ::close(fd) == 0 && written;
+}
+
+bool readFile(QByteArray& into)
+{
+    const int fd = ::open(kScratch, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool read = ::fstat(fd, &status) == 0;
+    into.resize(read ? qsizetype(status.st_size) : 0);
+    for (qsizetype done = 0; read && done < into.size();) {
+        const ssize_t got = ::read(fd, into.data() + done, size_t(into.size() - done));
+        if (got <= 0)
+            read = false;
+        else
+            done += got;
     }
-    QFile file(kScratch);
-    file.open(QIODevice::ReadOnly);
-    QByteArray back = file.readAll();
-    benchmark::DoNotOptimize(back.data());
+    return ::close(fd) == 0 && read;
+}
+
+struct Span {
+    qsizetype offset;
+    qsizetype length;
+};
+
+// The non-blank lines: a line ends at CR, and a LF right behind it belongs to the line end.
+void splitLines(QByteArrayView bytes, std::vector<Span>& lines)
+{
+    lines.clear();
+    const char* const data = bytes.data();
+    const qsizetype n = bytes.size();
+    const auto keep = [&](qsizetype start, qsizetype end) {
+        if (std::any_of(data + start, data + end, [](char c) { return c != ' '; }))
+            lines.push_back({start, end - start});
+    };
+    for (qsizetype start = 0; start < n;) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(data + start, '\r', size_t(n - start)));
+        const qsizetype end = found ? found - data : n;
+        keep(start, end);
+        start = end + 1;
+        if (start < n && data[start] == '\n')
+            ++start;
+    }
 }
 
 void BM_Floor(benchmark::State& state)
 {
-    const QByteArray chat = hgs::bench::syntheticChat(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state)
-        scratchFloor(chat);
-    state.SetBytesProcessed(state.iterations() * chat.size());
-}
-
-// The floor and the one conversion that no scan can skip either: the delivered bytes becoming the
-// wide text of worldsawaytext.
-void BM_FloorAndDecode(benchmark::State& state)
-{
-    const QByteArray chat = hgs::bench::syntheticChat(int(state.range(0)), int(state.range(1)));
+    const QByteArray& chat = chatOf(state);
+    QByteArray readBack;
+    std::vector<Span> lines;
     for (auto _ : state) {
-        QString text = hgs::codepage::decode(chat);
-        benchmark::DoNotOptimize(text.data());
-        scratchFloor(chat);
+        if (!writeFile("xxx") || ::unlink(kScratch) != 0 || !writeFile(chat) ||
+            !readFile(readBack)) {
+            state.SkipWithError("the scratch file failed");
+            return;
+        }
+        splitLines(readBack, lines);
+        benchmark::DoNotOptimize(lines.data());
     }
     state.SetBytesProcessed(state.iterations() * chat.size());
+    state.counters["lines"] = double(lines.size());
 }
 
 void BM_ScanChat(benchmark::State& state)
 {
     hgs::testing::FakeChatBridge bridge;
-    bridge.chatText = hgs::bench::syntheticChat(int(state.range(0)), int(state.range(1)));
+    bridge.chatText = chatOf(state);
     hgs::ChatLink link(bridge);
     SilentScreen screen;
-    hgs::Card card(link, screen, kScratch);
-    card.load();
+    hgs::Card card(link, screen, QString::fromLatin1(kScratch));
+    link.openChatLink();
     card.scanChat(); // learns the host; the next scan learns the player's name
     card.scanChat();
     if (card.state().playername != QLatin1String(hgs::bench::kPlayer)) {
@@ -84,24 +147,37 @@ void BM_ScanChat(benchmark::State& state)
     }
     for (auto _ : state)
         card.scanChat();
+    if (screen.messages != 1) {
+        state.SkipWithError("the scratch file failed");
+        return;
+    }
     state.SetBytesProcessed(state.iterations() * bridge.chatText->size());
     state.counters["lines"] = double(card.state().walist.count());
+    state.counters["bytes/line"] = double(bridge.chatText->size()) / double(state.range(0));
 }
 
-// Lines of natural length, then long lines of the same total size to show that the scan is
-// linear in line length too.
+// Lines of natural length; long lines of the same total size, to show that the scan is linear
+// in line length too; and a long chat in which the host has reported no roll yet, so that the
+// roll pass searches all of it. Arguments: lines, line length (0: natural), roll reports.
 void chatSizes(benchmark::internal::Benchmark* b)
 {
     for (int lines : {1000, 32767, 100000, 1000000})
-        b->Args({lines, 0});
-    b->Args({1000, 5000});
+        b->Args({lines, 0, 1});
+    b->Args({1000, 5000, 1});
+    b->Args({1000000, 0, 0});
 }
 
 BENCHMARK(BM_Floor)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorAndDecode)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanChat)->Apply(chatSizes)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so that the ratio can be printed at the end.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Keeps the time of every repetition, so that the ratios can be printed from the medians.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -110,34 +186,51 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            if (times.emplace(run.benchmark_name(), run.GetAdjustedRealTime()).second)
-                order.push_back(run.benchmark_name());
+            auto& times = m_times[run.run_name.args];
+            (run.run_name.function_name == "BM_ScanChat" ? times.scan : times.floor)
+                .push_back(run.GetAdjustedRealTime());
         }
     }
 
     void printRatios() const
     {
-        std::printf("\n%-20s %10s %10s %7s %16s %7s %13s\n", "chat (lines/length)", "scan ms",
-                    "floor ms", "ratio", "floor+decode ms", "ratio", "scan ns/line");
-        for (const std::string& name : order) {
-            const double scan = times.at(name);
-            if (name.rfind("BM_ScanChat/", 0) != 0)
-                continue;
-            const std::string size = name.substr(std::string("BM_ScanChat/").size());
-            const auto floor = times.find("BM_Floor/" + size);
-            if (floor == times.end())
-                continue;
-            const double lines = std::stod(size.substr(0, size.find('/')));
-            const auto decoded = times.find("BM_FloorAndDecode/" + size);
-            const double withDecode = decoded == times.end() ? 0 : decoded->second;
-            std::printf("%-20s %10.3f %10.3f %7.2f %16.3f %7.2f %13.1f\n", size.c_str(), scan,
-                        floor->second, scan / floor->second, withDecode, scan / withDecode,
-                        scan * 1e6 / lines);
+        std::printf("\nMedians of the repetitions, in ms:\n%-14s %5s %10s %10s %7s %13s\n",
+                    "lines/len/rep", "reps", "scan", "floor", "ratio", "scan ns/line");
+        // In the order of the arguments' numbers, not of their texts.
+        std::vector<std::pair<std::vector<long>, std::string>> sizes;
+        for (const auto& entry : m_times) {
+            std::vector<long> numbers;
+            std::istringstream in(entry.first);
+            for (std::string part; std::getline(in, part, '/');)
+                numbers.push_back(std::stol(part));
+            sizes.emplace_back(numbers, entry.first);
         }
+        std::sort(sizes.begin(), sizes.end());
+        std::map<std::string, double> perLine;
+        for (const auto& [numbers, size] : sizes) {
+            const Times& times = m_times.at(size);
+            if (times.scan.empty() || times.floor.empty())
+                continue;
+            const double scan = median(times.scan);
+            const double floor = median(times.floor);
+            perLine[size] = scan * 1e6 / double(numbers.front());
+            std::printf("%-14s %5zu %10.3f %10.3f %7.2f %13.1f\n", size.c_str(),
+                        std::min(times.scan.size(), times.floor.size()), scan, floor, scan / floor,
+                        perLine[size]);
+        }
+        const auto small = perLine.find("32767/0/1");
+        const auto large = perLine.find("1000000/0/1");
+        if (small != perLine.end() && large != perLine.end())
+            std::printf("time per line at 1,000,000 lines / at 32,767 lines: %.2f\n",
+                        large->second / small->second);
     }
 
-    std::map<std::string, double> times;
-    std::vector<std::string> order;
+private:
+    struct Times {
+        std::vector<double> scan;
+        std::vector<double> floor;
+    };
+    std::map<std::string, Times> m_times;
 };
 
 } // namespace
@@ -147,7 +240,15 @@ int main(int argc, char** argv)
     // The scratch file goes into a folder of its own.
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    benchmark::Initialize(&argc, argv);
+    // Floor and scan interleaved and repeated unless told otherwise; a later flag wins.
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleaving.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -27,7 +27,7 @@ const char* const kChatter[] = {
 
 } // namespace
 
-QByteArray syntheticChat(int lines, int lineLength)
+QByteArray syntheticChat(int lines, int lineLength, bool rollReports)
 {
     std::mt19937 random(20261222);
     QByteArray chat;
@@ -41,7 +41,7 @@ QByteArray syntheticChat(int lines, int lineLength)
     endLine();
     for (int i = 2; i < lines; ++i) {
         const unsigned pick = random() % 10;
-        if (pick == 0) {
+        if (pick == 0 && rollReports) {
             chat += "ESP from " + host + ": " + kMarker;
             chat += char('0' + random() % 6);
             chat += "\xF8PG2\xF8";

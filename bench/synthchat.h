@@ -10,7 +10,8 @@ inline constexpr char kHost[] = "Hoggy";
 inline constexpr char kPlayer[] = "Pat";
 
 // `lines` lines ending in CR LF, in the 8-bit code page. `lineLength` pads chatter lines to
-// about that many bytes (0: natural lengths of 30 to 70 bytes).
-QByteArray syntheticChat(int lines, int lineLength = 0);
+// about that many bytes (0: natural lengths, about 36 bytes a line with the line end).
+// Without `rollReports`, the host has reported no roll yet.
+QByteArray syntheticChat(int lines, int lineLength = 0, bool rollReports = true);
 
 } // namespace hgs::bench

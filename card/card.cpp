@@ -1,16 +1,14 @@
 #include "card.h"
 
+#include "rolldisplay.h"
+
 namespace hgs {
 
 Card::Card(ChatLink& link, CardScreen& screen, QString scratchPath)
-    : m_link(link), m_screen(screen), m_scratchPath(std::move(scratchPath)), m_display(m_state),
-      m_capture(m_link, m_state, m_scratchPath), m_scan(m_state, m_screen, m_capture, m_display),
-      m_commands(m_link, m_state, m_scan)
+    : m_link(link), m_screen(screen), m_scratch(std::move(scratchPath))
 {
-    m_link.setChatTextReceiver([this](const DeliveredText& delivered) {
-        m_state.worldsawaytext = delivered.text;
-        m_capture.remember(delivered);
-    });
+    m_link.setChatTextReceiver(
+        [this](QByteArrayView text) { m_state.worldsawaytext.assign(text); });
 }
 
 Card::~Card()
@@ -19,44 +17,21 @@ Card::~Card()
     m_link.setChatTextReceiver({});
 }
 
-void Card::load()
-{
-    m_link.openChatLink();
-}
-
-void Card::unload()
-{
-    m_link.closeChatLink();
-}
-
-void Card::update()
-{
-    m_commands.update();
-}
-
-void Card::roll()
-{
-    m_commands.roll();
-}
-
-void Card::pass()
-{
-    m_commands.pass();
-}
-
-void Card::registerPlayer()
-{
-    m_commands.registerPlayer();
-}
-
-void Card::scanChat()
-{
-    m_scan.run();
-}
-
 void Card::showRoll()
 {
-    m_display.show();
+    const ShownRoll shown =
+        displayRoll({m_state.dataone, m_state.datatwo, m_state.datathree, m_state.datafour},
+                    {m_state.playerpoints, m_state.current});
+    m_state.firstpig = shown.firstPig;
+    m_state.secondpig = shown.secondPig;
+    m_state.playerpoints = shown.points.total;
+    m_state.current = shown.points.current;
+}
+
+void Card::tellPlayer(const QString& text)
+{
+    m_screen.showState(m_state);
+    m_screen.showMessage(text);
 }
 
 } // namespace hgs

@@ -1,25 +1,60 @@
 #include "chatlines.h"
 
+#include "codepage.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace hgs {
 
-void ChatLines::setBuffer(QString text)
+QByteArray& ChatLines::refill()
 {
     m_lines.clear();
-    m_buffer = std::move(text);
+    return m_bytes;
 }
 
-void ChatLines::append(qsizetype offset, qsizetype length)
+void ChatLines::clear()
 {
-    Q_ASSERT(offset >= 0 && length >= 0 && offset + length <= m_buffer.size());
-    m_lines.push_back({offset, length});
+    m_lines.clear();
+    m_bytes.clear();
 }
 
-QStringView ChatLines::at(qsizetype i) const
+void ChatLines::findLines()
+{
+    m_lines.clear();
+    const char* const bytes = m_bytes.constData();
+    const qsizetype n = m_bytes.size();
+    const auto keepLine = [&](qsizetype start, qsizetype end) {
+        // A line that trims to empty holds spaces alone.
+        if (std::any_of(bytes + start, bytes + end, [](char c) { return c != ' '; }))
+            m_lines.push_back({start, end - start});
+    };
+    qsizetype start = 0;
+    while (start < n) {
+        const void* found = std::memchr(bytes + start, '\r', size_t(n - start));
+        if (!found) {
+            // The last line may end at the end of the text.
+            keepLine(start, n);
+            break;
+        }
+        const qsizetype carriageReturn = static_cast<const char*>(found) - bytes;
+        keepLine(start, carriageReturn);
+        // A LF right behind the CR belongs to the line end.
+        start = carriageReturn + 1;
+        if (start < n && bytes[start] == '\n')
+            ++start;
+    }
+}
+
+QByteArrayView ChatLines::bytesAt(qsizetype i) const
 {
     const Span& span = m_lines[size_t(i)];
-    return QStringView(m_buffer).sliced(span.offset, span.length);
+    return QByteArrayView(m_bytes).sliced(span.offset, span.length);
+}
+
+QString ChatLines::at(qsizetype i) const
+{
+    return codepage::decode(bytesAt(i));
 }
 
 qsizetype ChatLines::lineAt(qsizetype position) const

@@ -1,9 +1,11 @@
 #pragma once
-// The three passes of the chat scan over the chat's lines. Each needle is searched over the
-// lines' shared buffer and its hits mapped to lines, so a pass costs one search over the chat
-// plus the exact check on the lines that hold a hit.
+// The three passes of the chat scan over the chat's lines, each a function of the lines alone.
+// They search the lines' bytes for the code-page form of their texts and turn into text only
+// what they take: a needle is searched over the whole buffer and its hits mapped to lines, so a
+// pass costs one search over the chat plus the exact check on the lines that hold a hit.
 
 #include "chatlines.h"
+#include "rolldisplay.h"
 
 #include <QString>
 #include <QStringView>
@@ -25,20 +27,8 @@ HostPassResult hostPass(const ChatLines& lines, QStringView hostname);
 // that names `host`, skipping names that are the unset marker.
 std::optional<QString> confirmedName(const ChatLines& lines, qsizetype from, QStringView host);
 
-// The four fields of a roll report, each trimmed; a field behind the end of the line is empty.
-struct RollReport {
-    QString firstPig;
-    QString secondPig;
-    QString resultCode;
-    QString points;
-};
-
-// Roll pass: the last roll report from line `from` on that `host` sent by ESP.
+// Roll pass: the last roll report from line `from` on that `host` sent by ESP, its four fields
+// each trimmed; a field behind the end of the line is empty.
 std::optional<RollReport> lastRollReport(const ChatLines& lines, qsizetype from, QStringView host);
-
-// The speaker of an announcement line and the sender of an ESP line (trimmed lines); nothing
-// when the line has no ":" to end the name.
-std::optional<QStringView> announcementSpeaker(QStringView trimmedLine);
-std::optional<QStringView> espSender(QStringView trimmedLine);
 
 } // namespace hgs

@@ -1,56 +1,51 @@
-#include "chatscan.h"
-
-#include "cardscreen.h"
-#include "cardstate.h"
+#include "card.h"
 #include "cardtexts.h"
 #include "chatcapture.h"
 #include "chatpasses.h"
-#include "rolldisplay.h"
 
 namespace hgs {
 
-ChatScan::ChatScan(CardState& state, CardScreen& screen, ChatCapture& capture, RollDisplay& display)
-    : m_state(state), m_screen(screen), m_capture(capture), m_display(display)
-{}
-
-ChatScan::End ChatScan::run()
+void Card::scanChat()
 {
-    if (const std::optional<QString> failure = m_capture.run()) {
-        m_screen.showMessage(*failure);
-        return End::CaptureFailed;
+    // The text arrives in worldsawaytext through the link's text receiver before this returns;
+    // when nothing arrives, the former text goes through the scratch file again.
+    m_link.fetchChatText();
+    if (const std::optional<QString> failure =
+            captureChat(m_scratch, m_state.worldsawaytext, m_state.walist)) {
+        tellPlayer(*failure);
+        return;
     }
     const ChatLines& lines = m_state.walist;
-    const QString unset = QString::fromUtf16(kUnsetMarker);
+    const QStringView unset(kUnsetMarker);
 
     const HostPassResult hosts = hostPass(lines, m_state.hostname);
     if (hosts.newHost) {
         m_state.hostname = *hosts.newHost;
-        m_screen.showMessage(texts::kRegisteredMessage.toString());
-        return End::NewHost;
+        tellPlayer(texts::kRegisteredMessage.toString());
+        return;
     }
-    const QString hostHeld = m_state.hostname;
-    if (hostHeld == unset) {
-        m_screen.showMessage(texts::kNoHostMessage.toString());
-        return End::NoHost;
+    if (m_state.hostname == unset) {
+        tellPlayer(texts::kNoHostMessage.toString());
+        return;
     }
 
     // A name once learned stays, also when the host changes.
     if (m_state.playername == unset) {
-        if (std::optional<QString> name = confirmedName(lines, hosts.announcementIndex, hostHeld))
+        if (std::optional<QString> name =
+                confirmedName(lines, hosts.announcementIndex, m_state.hostname))
             m_state.playername = std::move(*name);
+        else
+            return;
     }
-    if (m_state.playername == unset)
-        return End::NoPlayerName;
 
     if (std::optional<RollReport> report =
-            lastRollReport(lines, hosts.announcementIndex, hostHeld)) {
+            lastRollReport(lines, hosts.announcementIndex, m_state.hostname)) {
         m_state.dataone = std::move(report->firstPig);
         m_state.datatwo = std::move(report->secondPig);
         m_state.datathree = std::move(report->resultCode);
         m_state.datafour = std::move(report->points);
     }
-    m_display.show();
-    return End::Complete;
+    showRoll();
 }
 
 } // namespace hgs

@@ -1,40 +1,36 @@
-#include "playercommands.h"
+// The player's four requests, each a send to the host and a chat scan in a fixed order.
 
-#include "cardstate.h"
+#include "card.h"
 #include "cardtexts.h"
-#include "chatlink.h"
-#include "chatscan.h"
 
 namespace hgs {
 
-PlayerCommands::PlayerCommands(ChatLink& link, const CardState& state, ChatScan& scan)
-    : m_link(link), m_state(state), m_scan(scan)
-{}
-
-void PlayerCommands::update()
+void Card::update()
 {
-    m_scan.run();
+    scanChat();
+    m_screen.showState(m_state);
 }
 
-// Roll and pass go out even while no host is known (to the unset marker); the scan that follows
-// then tells the player.
-void PlayerCommands::roll()
+void Card::roll()
 {
     m_link.sendToHost(m_state.hostname, texts::kRollCommand.toString());
-    m_scan.run();
+    scanChat();
+    m_screen.showState(m_state);
 }
 
-void PlayerCommands::pass()
+void Card::pass()
 {
     m_link.sendToHost(m_state.hostname, texts::kPassCommand.toString());
-    m_scan.run();
+    scanChat();
+    m_screen.showState(m_state);
 }
 
-void PlayerCommands::registerPlayer()
+void Card::registerPlayer()
 {
-    m_scan.run();
+    scanChat();
     if (m_state.hostname != QStringView(kUnsetMarker))
         m_link.sendToHost(m_state.hostname, texts::kRegisterCommand.toString());
+    m_screen.showState(m_state);
 }
 
 } // namespace hgs

@@ -1,6 +1,5 @@
 #include "rolldisplay.h"
 
-#include "cardstate.h"
 #include "textrules.h"
 
 #include <QLocale>
@@ -36,25 +35,39 @@ int pictureIndex(QStringView field)
     return int(index);
 }
 
-void RollDisplay::show()
+std::optional<RollResult> rollResult(QStringView code)
 {
-    m_state.firstpig = pictureIndex(m_state.dataone);
-    m_state.secondpig = pictureIndex(m_state.datatwo);
-
-    const std::optional<double> code = readNumber(m_state.datathree);
-    if (!code)
-        return;
-    const QString zero = QStringLiteral("0");
-    // The first case number equal to the code decides; a code equal to none changes nothing.
-    if (*code == 2) {
-        m_state.current = m_state.datafour;
-    } else if (*code == 1) {
-        m_state.current = zero;
-        m_state.playerpoints = m_state.datafour;
-    } else if (*code == 0 || *code == 3) {
-        m_state.playerpoints = m_state.datafour;
-        m_state.current = zero;
+    const std::optional<double> value = readNumber(code);
+    // The code is a number, so "2.0" and " 2 " are the code 2 and "2.5" is none.
+    if (!value)
+        return std::nullopt;
+    for (RollResult each :
+         {RollResult::Banked, RollResult::LostTurn, RollResult::Scored, RollResult::Wiped}) {
+        if (*value == double(each))
+            return each;
     }
+    return std::nullopt;
+}
+
+ShownRoll displayRoll(const RollReport& report, const Points& before)
+{
+    ShownRoll shown{pictureIndex(report.firstPig), pictureIndex(report.secondPig), before};
+    const std::optional<RollResult> result = rollResult(report.resultCode);
+    if (!result)
+        return shown;
+    switch (*result) {
+    case RollResult::Scored:
+        shown.points.current = report.points;
+        break;
+    case RollResult::Banked:
+    case RollResult::LostTurn:
+    case RollResult::Wiped:
+        // The turn is over: the points are the total, and the next turn starts from nothing.
+        shown.points.total = report.points;
+        shown.points.current = QStringLiteral("0");
+        break;
+    }
+    return shown;
 }
 
 } // namespace hgs

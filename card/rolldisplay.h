@@ -1,30 +1,55 @@
 #pragma once
-// The roll display: shows the roll fields of the card state as the two pig pictures and writes
-// the points into the total or the current roll, as the result code directs.
+// The roll display: what the player sees of a roll report. The two pigs as pictures, and the
+// points in the total or in the current roll, as the report's result code directs.
 
+#include <QString>
 #include <QStringView>
 #include <optional>
 
 namespace hgs {
 
-struct CardState;
-
 // Indexes into the picture store: 0 to 5 show the pig's poses, 6 is blank.
 inline constexpr int kBlankPicture = 6;
+
+// The four fields of a roll report, as the roll pass takes them from the host's ESP line.
+struct RollReport {
+    QString firstPig;   // the first pig's picture index
+    QString secondPig;  // the second pig's picture index
+    QString resultCode; // how the roll went, see RollResult
+    QString points;     // the points it gives, shown as written
+};
+
+// How a roll went, by the result code the host writes for it.
+enum class RollResult {
+    Banked = 0,   // the player passed: the points are the new total
+    LostTurn = 1, // the turn's points are lost: the points are the total as it stays
+    Scored = 2,   // the turn goes on: the points are the turn's so far
+    Wiped = 3,    // the total is lost: the points are what is left of it
+};
+
+// The result code read as a number (spaces around it ignored, a fraction allowed); nothing when
+// it is no number or none of the four.
+std::optional<RollResult> rollResult(QStringView code);
 
 // `text` read as a decimal number with spaces around it ignored, or nothing when it isn't one.
 std::optional<double> readNumber(QStringView text);
 // The picture for a pig field: the number rounded half to even, blank when it is no picture's.
 int pictureIndex(QStringView field);
 
-class RollDisplay {
-public:
-    explicit RollDisplay(CardState& state) : m_state(state) {}
-
-    void show();
-
-private:
-    CardState& m_state;
+// The player's points as the card shows them.
+struct Points {
+    QString total;   // Total Points
+    QString current; // Current Roll
 };
+
+struct ShownRoll {
+    int firstPig;
+    int secondPig;
+    Points points;
+};
+
+// What the card shows for `report` when it showed `before` until now: both pigs always, the
+// points as the result code directs, and `before` unchanged for a code the card doesn't know.
+ShownRoll displayRoll(const RollReport& report, const Points& before);
 
 } // namespace hgs

@@ -2,14 +2,16 @@
 
 namespace hgs::text {
 
-qsizetype position(QStringView haystack, QStringView needle)
+namespace {
+
+template <typename View> qsizetype positionIn(View haystack, View needle)
 {
     if (needle.isEmpty())
         return haystack.isEmpty() ? 0 : 1;
-    return haystack.indexOf(needle, 0, Qt::CaseSensitive) + 1;
+    return haystack.indexOf(needle) + 1;
 }
 
-QStringView trimSpaces(QStringView text)
+template <typename View> View trimmed(View text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -20,21 +22,68 @@ QStringView trimSpaces(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-QStringView leftPart(QStringView text, qsizetype n)
+template <typename View> View left(View text, qsizetype n)
 {
     return text.first(qBound(qsizetype(0), n, text.size()));
 }
 
-QStringView partFrom(QStringView text, qsizetype p)
+template <typename View> View from(View text, qsizetype p)
 {
     if (p < 1 || p > text.size())
         return {};
     return text.sliced(p - 1);
 }
 
+} // namespace
+
+qsizetype position(QStringView haystack, QStringView needle)
+{
+    return positionIn(haystack, needle);
+}
+
+qsizetype position(QByteArrayView haystack, QByteArrayView needle)
+{
+    return positionIn(haystack, needle);
+}
+
+QStringView trimSpaces(QStringView text)
+{
+    return trimmed(text);
+}
+
+QByteArrayView trimSpaces(QByteArrayView text)
+{
+    return trimmed(text);
+}
+
+QStringView leftPart(QStringView text, qsizetype n)
+{
+    return left(text, n);
+}
+
+QByteArrayView leftPart(QByteArrayView text, qsizetype n)
+{
+    return left(text, n);
+}
+
+QStringView partFrom(QStringView text, qsizetype p)
+{
+    return from(text, p);
+}
+
+QByteArrayView partFrom(QByteArrayView text, qsizetype p)
+{
+    return from(text, p);
+}
+
 QStringView partFrom(QStringView text, qsizetype p, qsizetype length)
 {
-    return leftPart(partFrom(text, p), length);
+    return left(from(text, p), length);
+}
+
+QByteArrayView partFrom(QByteArrayView text, qsizetype p, qsizetype length)
+{
+    return left(from(text, p), length);
 }
 
 } // namespace hgs::text

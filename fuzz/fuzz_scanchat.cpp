@@ -11,6 +11,7 @@ namespace {
 
 class RecordingScreen final : public hgs::CardScreen {
 public:
+    void showState(const hgs::CardState&) override {}
     void showMessage(const QString& text) override { last = text; }
     QString last;
 };
@@ -31,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hgs::Card card(link, screen, scratchPath);
     card.state().hostname = QStringLiteral("Hoggy");
     card.state().playername = QStringLiteral("Pat");
-    card.load();
+    link.openChatLink();
     card.scanChat();
     card.update();
     card.roll();
     card.registerPlayer();
-    card.unload();
+    link.closeChatLink();
     return 0;
 }

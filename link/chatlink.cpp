@@ -118,7 +118,7 @@ void ChatLink::sendToHost(const QString& target, const QString& text)
     }
 }
 
-void ChatLink::setChatTextReceiver(std::function<void(const DeliveredText&)> receiver)
+void ChatLink::setChatTextReceiver(std::function<void(QByteArrayView text)> receiver)
 {
     m_chatTextReceiver = std::move(receiver);
 }
@@ -133,7 +133,7 @@ void ChatLink::ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) {}
 void ChatLink::textDelivered(QByteArrayView text)
 {
     if (m_chatTextReceiver)
-        m_chatTextReceiver(DeliveredText{codepage::decode(text), text});
+        m_chatTextReceiver(text);
 }
 
 } // namespace hgs

@@ -11,14 +11,6 @@ namespace hgs {
 
 inline constexpr char16_t kApplicationTitle[] = u"HGS_Player";
 
-// A chat text as the library delivered it: the wide text, and the 8-bit bytes it came as, which
-// are its code page form (every byte of the code page round-trips). The bytes lie in the
-// library's memory and are there only while the receiver runs.
-struct DeliveredText {
-    QString text;
-    QByteArrayView bytes;
-};
-
 // Writes a status the way the card compares it: the leading number in general form, so that
 // every writing of six becomes "6".
 QString normalisedStatus(QStringView status);
@@ -39,8 +31,11 @@ public:
     void fetchChatText();
     void sendToHost(const QString& target, const QString& text);
 
-    // Where DapiTextCallback puts each delivered text (the card's worldsawaytext).
-    void setChatTextReceiver(std::function<void(const DeliveredText&)> receiver);
+    // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as
+    // the library delivered them, in the code page. They lie in the library's memory and are
+    // there only while the receiver runs, so the receiver copies what it keeps, into a buffer of
+    // its own that it can reuse for the next text.
+    void setChatTextReceiver(std::function<void(QByteArrayView text)> receiver);
     const QString& dapiStatus() const { return m_dapiStatus; }
 
 private:
@@ -51,7 +46,7 @@ private:
     ChatBridge& m_bridge;
     QByteArray m_title;
     QString m_dapiStatus;
-    std::function<void(const DeliveredText&)> m_chatTextReceiver;
+    std::function<void(QByteArrayView text)> m_chatTextReceiver;
 };
 
 } // namespace hgs

@@ -1,27 +1,22 @@
 #pragma once
-// The 8-bit code page of texts that cross the library boundary: the system's ANSI code page on
-// Windows, Windows-1252 elsewhere. A character the code page cannot hold goes out as "?".
+// The 8-bit code page of texts that cross the library boundary, Windows-1252, the code page in
+// which the chat client writes its texts. A character the code page cannot hold goes out as "?".
+// Every byte stands for one character and every character the code page holds for one byte, so
+// a text and its bytes have the same positions.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace hgs::codepage {
 
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
 
-// Whether every character is one byte and every byte one character, so that a text and its
-// bytes have the same positions. True of Windows-1252; the system's code page on Windows may
-// take two bytes for a character, so it is not counted on there.
-constexpr bool isOneBytePerCharacter()
-{
-#ifdef Q_OS_WIN
-    return false;
-#else
-    return true;
-#endif
-}
+// The bytes of `text` when the code page holds every character of it; nothing otherwise, since
+// a "?" put in for a character would match a real "?".
+std::optional<QByteArray> encodeExactly(QStringView text);
 
 } // namespace hgs::codepage

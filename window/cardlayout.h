@@ -6,8 +6,6 @@
 #include <QRect>
 #include <QSize>
 #include <QStringView>
-#include <array>
-#include <optional>
 
 namespace hgs {
 
@@ -31,36 +29,57 @@ struct TwipsRect {
     }
 };
 
+// A control's name (its objectName, by which tests and tools find it) and its place.
 struct ControlPlace {
     QStringView name;
     TwipsRect place;
+
+    QRect rect() const { return place.toPixels(); }
 };
 
 inline constexpr TwipsRect kClientArea{0, 0, 4200, 3615};
 
-// A rule is a line one pixel thick, so its box is one pixel high.
-inline constexpr std::array kControlPlaces{
-    ControlPlace{u"regcard", {120, 120, 1095, 495}},
-    ControlPlace{u"Label2", {1320, 240, 615, 255}},
-    ControlPlace{u"Hostname", {2040, 240, 1695, 255}},
-    ControlPlace{u"Line1", {0, 720, 4200, kTwipsPerPixel}},
-    ControlPlace{u"Label1", {240, 840, 975, 255}},
-    ControlPlace{u"playerpoints", {1320, 840, 2655, 255}},
-    ControlPlace{u"Label3", {240, 1200, 975, 255}},
-    ControlPlace{u"current", {1320, 1200, 2655, 255}},
-    ControlPlace{u"RollPigs", {120, 1560, 1935, 495}},
-    ControlPlace{u"Hogsnort", {2160, 1560, 1935, 495}},
-    ControlPlace{u"Shape1", {480, 2160, 1095, 1095}},
-    ControlPlace{u"firstpig", {600, 2280, 855, 855}},
-    ControlPlace{u"Shape2", {2640, 2160, 1095, 1095}},
-    ControlPlace{u"secondpig", {2760, 2280, 855, 855}},
-    ControlPlace{u"getanydata", {1680, 2760, 855, 495}},
-    ControlPlace{u"Line2", {0, 3360, 4200, kTwipsPerPixel}},
-    ControlPlace{u"about", {0, 3360, 4215, 615}},
+// Every visible control, in drawing order.
+struct CardLayout {
+    ControlPlace regcard;
+    ControlPlace hostCaption;
+    ControlPlace hostname;
+    ControlPlace upperRule;
+    ControlPlace totalCaption;
+    ControlPlace playerpoints;
+    ControlPlace currentCaption;
+    ControlPlace current;
+    ControlPlace rollPigs;
+    ControlPlace hogsnort;
+    ControlPlace firstSquare;
+    ControlPlace firstpig;
+    ControlPlace secondSquare;
+    ControlPlace secondpig;
+    ControlPlace getanydata;
+    ControlPlace lowerRule;
+    ControlPlace about;
 };
 
-// The place of the control named `name`, in logical pixels; nothing for an unknown name.
-std::optional<QRect> controlRect(QStringView name);
+// A rule is a line one pixel thick, so its box is one pixel high.
+inline constexpr CardLayout kCardLayout{
+    .regcard = {u"regcard", {120, 120, 1095, 495}},
+    .hostCaption = {u"Label2", {1320, 240, 615, 255}},
+    .hostname = {u"Hostname", {2040, 240, 1695, 255}},
+    .upperRule = {u"Line1", {0, 720, 4200, kTwipsPerPixel}},
+    .totalCaption = {u"Label1", {240, 840, 975, 255}},
+    .playerpoints = {u"playerpoints", {1320, 840, 2655, 255}},
+    .currentCaption = {u"Label3", {240, 1200, 975, 255}},
+    .current = {u"current", {1320, 1200, 2655, 255}},
+    .rollPigs = {u"RollPigs", {120, 1560, 1935, 495}},
+    .hogsnort = {u"Hogsnort", {2160, 1560, 1935, 495}},
+    .firstSquare = {u"Shape1", {480, 2160, 1095, 1095}},
+    .firstpig = {u"firstpig", {600, 2280, 855, 855}},
+    .secondSquare = {u"Shape2", {2640, 2160, 1095, 1095}},
+    .secondpig = {u"secondpig", {2760, 2280, 855, 855}},
+    .getanydata = {u"getanydata", {1680, 2760, 855, 495}},
+    .lowerRule = {u"Line2", {0, 3360, 4200, kTwipsPerPixel}},
+    .about = {u"about", {0, 3360, 4215, 615}},
+};
 
 inline QSize clientSize()
 {

@@ -24,11 +24,10 @@ constexpr QColor kValueGrey(224, 224, 224);
 // One line: only the label's first line lies inside the window, in the band under the lower rule.
 constexpr QStringView kCreditLine = u"Card and pigs by the HGS_Player team";
 
-void place(QWidget& control, const QString& name)
+void place(QWidget& control, const ControlPlace& where)
 {
-    control.setObjectName(name);
-    if (const auto rect = controlRect(name))
-        control.setGeometry(*rect);
+    control.setObjectName(where.name.toString());
+    control.setGeometry(where.rect());
 }
 
 void paintLabel(QLabel& label, const QColor& background)
@@ -41,10 +40,10 @@ void paintLabel(QLabel& label, const QColor& background)
     label.setFocusPolicy(Qt::NoFocus);
 }
 
-QLabel* captionLabel(QWidget& parent, const QString& name, const QString& text)
+QLabel* captionLabel(QWidget& parent, const ControlPlace& where, const QString& text)
 {
     auto* label = new QLabel(text, &parent);
-    place(*label, name);
+    place(*label, where);
     paintLabel(*label, kCaptionGrey);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -53,20 +52,20 @@ QLabel* captionLabel(QWidget& parent, const QString& name, const QString& text)
 
 // Plain text, so that a host name is shown as written and never read as markup; an ampersand
 // shows as itself.
-QLabel* valueLabel(QWidget& parent, const QString& name, const QString& text)
+QLabel* valueLabel(QWidget& parent, const ControlPlace& where, const QString& text)
 {
     auto* label = new QLabel(text, &parent);
-    place(*label, name);
+    place(*label, where);
     paintLabel(*label, kValueGrey);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QLabel* creditLabel(QWidget& parent, const QString& name)
+QLabel* creditLabel(QWidget& parent, const ControlPlace& where)
 {
     auto* label = new QLabel(kCreditLine.toString(), &parent);
-    place(*label, name);
+    place(*label, where);
     paintLabel(*label, kWhite);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -75,20 +74,20 @@ QLabel* creditLabel(QWidget& parent, const QString& name)
 }
 
 // Rules and frames draw in the palette's window-text colour, which the window leaves alone.
-QFrame* rule(QWidget& parent, const QString& name)
+QFrame* rule(QWidget& parent, const ControlPlace& where)
 {
     auto* line = new QFrame(&parent);
-    place(*line, name);
+    place(*line, where);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setLineWidth(1);
     return line;
 }
 
-QFrame* frameSquare(QWidget& parent, const QString& name)
+QFrame* frameSquare(QWidget& parent, const ControlPlace& where)
 {
     auto* square = new QFrame(&parent);
-    place(*square, name);
+    place(*square, where);
     square->setFrameShape(QFrame::Box);
     square->setFrameShadow(QFrame::Plain);
     square->setLineWidth(1);
@@ -100,20 +99,20 @@ QFrame* frameSquare(QWidget& parent, const QString& name)
 }
 
 // No default button and no access key: Enter does nothing and no caption holds an '&'.
-QPushButton* button(QWidget& parent, const QString& name, const QString& caption)
+QPushButton* button(QWidget& parent, const ControlPlace& where, const QString& caption)
 {
     auto* push = new QPushButton(caption, &parent);
-    place(*push, name);
+    place(*push, where);
     push->setAutoDefault(false);
     push->setDefault(false);
     push->setFocusPolicy(Qt::StrongFocus);
     return push;
 }
 
-PigImage* pigImage(QWidget& parent, const QString& name, const QString& which)
+PigImage* pigImage(QWidget& parent, const ControlPlace& where, const QString& which)
 {
     auto* image = new PigImage(which, &parent);
-    place(*image, name);
+    place(*image, where);
     image->setFocusPolicy(Qt::NoFocus);
     return image;
 }
@@ -121,7 +120,7 @@ PigImage* pigImage(QWidget& parent, const QString& name, const QString& which)
 } // namespace
 
 HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* parent)
-    : QWidget(parent, kCardWindowFlags), m_card(link, *this, std::move(scratchPath))
+    : QWidget(parent, kCardWindowFlags), m_link(link), m_card(link, *this, std::move(scratchPath))
 {
     setObjectName(QStringLiteral("HGS_PlayerCard"));
     setWindowTitle(cardWindowTitle());
@@ -140,7 +139,7 @@ HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* par
     applyCardFont(*this);
     setFocusOrder();
     connectButtons();
-    showCardState();
+    showState(m_card.state());
 }
 
 HGS_PlayerCard::~HGS_PlayerCard()
@@ -154,23 +153,24 @@ void HGS_PlayerCard::createControls()
 {
     // Created in drawing order: each pig image over its frame. The lower rule is raised over the
     // credit label below.
-    m_regcard = button(*this, QStringLiteral("regcard"), QStringLiteral("Register"));
-    captionLabel(*this, QStringLiteral("Label2"), QStringLiteral("Host:"));
-    m_hostname = valueLabel(*this, QStringLiteral("Hostname"), {});
-    rule(*this, QStringLiteral("Line1"));
-    captionLabel(*this, QStringLiteral("Label1"), QStringLiteral("Total Points:"));
-    m_playerpoints = valueLabel(*this, QStringLiteral("playerpoints"), {});
-    captionLabel(*this, QStringLiteral("Label3"), QStringLiteral("Current Roll:"));
-    m_current = valueLabel(*this, QStringLiteral("current"), {});
-    m_rollPigs = button(*this, QStringLiteral("RollPigs"), QStringLiteral("Roll The Pigs"));
-    m_hogsnort = button(*this, QStringLiteral("Hogsnort"), QStringLiteral("Hogsnort"));
-    frameSquare(*this, QStringLiteral("Shape1"));
-    m_firstpig = pigImage(*this, QStringLiteral("firstpig"), QStringLiteral("First pig"));
-    frameSquare(*this, QStringLiteral("Shape2"));
-    m_secondpig = pigImage(*this, QStringLiteral("secondpig"), QStringLiteral("Second pig"));
-    m_getanydata = button(*this, QStringLiteral("getanydata"), QStringLiteral("Update"));
-    QFrame* lowerRule = rule(*this, QStringLiteral("Line2"));
-    creditLabel(*this, QStringLiteral("about"));
+    const CardLayout& layout = kCardLayout;
+    m_regcard = button(*this, layout.regcard, QStringLiteral("Register"));
+    captionLabel(*this, layout.hostCaption, QStringLiteral("Host:"));
+    m_hostname = valueLabel(*this, layout.hostname, {});
+    rule(*this, layout.upperRule);
+    captionLabel(*this, layout.totalCaption, QStringLiteral("Total Points:"));
+    m_playerpoints = valueLabel(*this, layout.playerpoints, {});
+    captionLabel(*this, layout.currentCaption, QStringLiteral("Current Roll:"));
+    m_current = valueLabel(*this, layout.current, {});
+    m_rollPigs = button(*this, layout.rollPigs, QStringLiteral("Roll The Pigs"));
+    m_hogsnort = button(*this, layout.hogsnort, QStringLiteral("Hogsnort"));
+    frameSquare(*this, layout.firstSquare);
+    m_firstpig = pigImage(*this, layout.firstpig, QStringLiteral("First pig"));
+    frameSquare(*this, layout.secondSquare);
+    m_secondpig = pigImage(*this, layout.secondpig, QStringLiteral("Second pig"));
+    m_getanydata = button(*this, layout.getanydata, QStringLiteral("Update"));
+    QFrame* lowerRule = rule(*this, layout.lowerRule);
+    creditLabel(*this, layout.about);
     lowerRule->raise();
 }
 
@@ -185,16 +185,10 @@ void HGS_PlayerCard::setFocusOrder()
 
 void HGS_PlayerCard::connectButtons()
 {
-    connect(m_regcard, &QPushButton::clicked, this, [this] { runCommand(&Card::registerPlayer); });
-    connect(m_rollPigs, &QPushButton::clicked, this, [this] { runCommand(&Card::roll); });
-    connect(m_hogsnort, &QPushButton::clicked, this, [this] { runCommand(&Card::pass); });
-    connect(m_getanydata, &QPushButton::clicked, this, [this] { runCommand(&Card::update); });
-}
-
-void HGS_PlayerCard::runCommand(void (Card::*command)())
-{
-    (m_card.*command)();
-    showCardState();
+    connect(m_regcard, &QPushButton::clicked, this, [this] { m_card.registerPlayer(); });
+    connect(m_rollPigs, &QPushButton::clicked, this, [this] { m_card.roll(); });
+    connect(m_hogsnort, &QPushButton::clicked, this, [this] { m_card.pass(); });
+    connect(m_getanydata, &QPushButton::clicked, this, [this] { m_card.update(); });
 }
 
 void HGS_PlayerCard::load()
@@ -202,7 +196,7 @@ void HGS_PlayerCard::load()
     if (m_linkPhase != LinkPhase::NotOpened)
         return;
     m_linkPhase = LinkPhase::Open;
-    m_card.load();
+    m_link.openChatLink();
 }
 
 void HGS_PlayerCard::unload()
@@ -210,7 +204,7 @@ void HGS_PlayerCard::unload()
     if (m_linkPhase != LinkPhase::Open)
         return;
     m_linkPhase = LinkPhase::Closed;
-    m_card.unload();
+    m_link.closeChatLink();
 }
 
 void HGS_PlayerCard::showEvent(QShowEvent* event)
@@ -229,8 +223,6 @@ void HGS_PlayerCard::closeEvent(QCloseEvent* event)
 
 void HGS_PlayerCard::showMessage(const QString& text)
 {
-    // The player reads the message beside the card as it stands, e.g. the new host's name.
-    showCardState();
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), text,
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
@@ -238,9 +230,8 @@ void HGS_PlayerCard::showMessage(const QString& text)
     box.exec();
 }
 
-void HGS_PlayerCard::showCardState()
+void HGS_PlayerCard::showState(const CardState& state)
 {
-    const CardState& state = m_card.state();
     m_hostname->setText(state.hostname);
     m_hostname->setAccessibleName(QStringLiteral("Host: ") + state.hostname);
     m_playerpoints->setText(state.playerpoints);

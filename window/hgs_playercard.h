@@ -1,6 +1,6 @@
 #pragma once
-// The card window: shows the card state and runs the player commands from its four buttons. It
-// opens the chat link on load and closes it when the window closes.
+// The card window: runs the player commands from its four buttons and shows the card state as
+// the card tells it. It opens the chat link on load and closes it when the window closes.
 
 #include "card.h"
 #include "cardscreen.h"
@@ -28,10 +28,12 @@ public:
                             QWidget* parent = nullptr);
     ~HGS_PlayerCard() override;
 
-    // The window's Load: opens the chat link, once. Runs by itself at the first show when the
-    // caller has not run it before.
+    // Opens the chat link, once. Runs by itself at the first show when the caller has not run
+    // it before.
     void load();
 
+    // The labels and the pig images as `state` has them.
+    void showState(const CardState& state) override;
     // A modal box with `text`, titled with the application title, one OK button and no icon.
     void showMessage(const QString& text) override;
 
@@ -47,12 +49,10 @@ private:
     void createControls();
     void setFocusOrder();
     void connectButtons();
-    // Runs a player command, then shows the card state as the command left it.
-    void runCommand(void (Card::*command)());
-    void showCardState();
     void showPig(PigImage& image, std::optional<int> picture);
     void unload();
 
+    ChatLink& m_link;
     Card m_card;
     LinkPhase m_linkPhase = LinkPhase::NotOpened;
     // The picture store, loaded once.

@@ -1,7 +1,8 @@
 #include "replaylog.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace wadapi {
 namespace {
@@ -38,9 +39,19 @@ ReplayLog::ReplayLog(std::string chatPath, std::string sendsPath, std::ostream& 
 
 std::optional<std::string> ReplayLog::wholeText()
 {
-    std::ifstream file(m_chatPath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    // In one read of the whole file: a chat of a million lines is read in milliseconds, not a
+    // character at a time. Only a plain file has a size to read; a folder's size is no text's.
+    std::error_code error;
+    const bool plainFile = std::filesystem::is_regular_file(m_chatPath, error);
+    const std::uintmax_t size = plainFile ? std::filesystem::file_size(m_chatPath, error) : 0;
+    std::ifstream file;
+    std::string text;
+    if (plainFile && !error) {
+        file.open(m_chatPath, std::ios::binary);
+        text.resize(std::size_t(size));
+        file.read(text.data(), std::streamsize(size));
+    }
+    if (!plainFile || error || !file) {
         m_warnings << "wadapi: cannot read the chat log \"" << m_chatPath << "\"\n";
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // texts are spelled out here on their own, so a wrong character in the card's texts shows.
 
 #include "card.h"
+#include "chatlines.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatbridge.h"
@@ -60,6 +61,17 @@ inline QByteArray chatText(const QStringList& lines)
 class RecordingScreen final : public CardScreen {
 public:
     QStringList messages;
+    // How many times the card showed its state.
+    int statesShown = 0;
+    // Called with each state as it is shown.
+    std::function<void(const CardState&)> onState;
+
+    void showState(const CardState& state) override
+    {
+        ++statesShown;
+        if (onState)
+            onState(state);
+    }
     // Called with each message as it is shown, e.g. to log it among other events.
     std::function<void(const QString&)> onMessage;
 
@@ -76,7 +88,7 @@ struct CardRig {
     explicit CardRig(const QString& scratchPath = QStringLiteral("temp.tmp"))
         : card(link, screen, scratchPath)
     {
-        card.load();
+        link.openChatLink();
     }
 
     FakeChatBridge bridge;
@@ -85,11 +97,20 @@ struct CardRig {
     Card card;
 };
 
+// The lines of a chat as the capture leaves them, for the passes.
+inline ChatLines chatLines(const QStringList& lines)
+{
+    ChatLines result;
+    result.refill() = chatText(lines);
+    result.findLines();
+    return result;
+}
+
 inline QStringList linesOf(const ChatLines& lines)
 {
     QStringList result;
     for (qsizetype i = 0; i < lines.count(); ++i)
-        result.append(lines.at(i).toString());
+        result.append(lines.at(i));
     return result;
 }
 

@@ -75,14 +75,14 @@ private slots:
         rig.card.scanChat();
 
         QCOMPARE(linesOf(rig.card.state().walist), expected);
-        QCOMPARE(rig.card.state().worldsawaytext, codepage::decode(chat));
+        QCOMPARE(rig.card.state().worldsawaytext.text(), codepage::decode(chat));
         // The scratch file in the current folder holds the text as delivered, plus CR LF.
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
 
         // The same text put into worldsawaytext without a delivery goes the long way through
         // the code page, and comes out the same.
         CardRig undelivered;
-        undelivered.card.state().worldsawaytext = codepage::decode(chat);
+        undelivered.card.state().worldsawaytext.setText(codepage::decode(chat));
         undelivered.card.scanChat();
         QCOMPARE(linesOf(undelivered.card.state().walist), expected);
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
@@ -111,6 +111,23 @@ private slots:
         rig.card.scanChat();
         QCOMPARE(linesOf(rig.card.state().walist), QStringList{"three"});
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), QByteArray("three\r\n"));
+    }
+
+    // The card reuses its buffers from one scan to the next: a chat that grows far beyond the
+    // last one, and one that shrinks again, each come out whole.
+    void chatsThatGrowAndShrink()
+    {
+        QStringList longChat;
+        for (int i = 0; i < 20000; ++i)
+            longChat.append(QStringLiteral("Pat: line %1").arg(i));
+        const QList<QStringList> chats{{"one"}, longChat, {"two", "three"}, longChat};
+        CardRig rig;
+        for (const QStringList& chat : chats) {
+            rig.bridge.chatText = chatText(chat);
+            rig.card.scanChat();
+            QCOMPARE(linesOf(rig.card.state().walist), chat);
+            QCOMPARE(rig.card.state().worldsawaytext.text(), chat.join(QStringLiteral("\r\n")));
+        }
     }
 
     void scratchFileFailureEndsTheScan_data()

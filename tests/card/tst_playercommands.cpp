@@ -148,6 +148,54 @@ private slots:
         QCOMPARE(rig.card.state().current, "5");
     }
 
+    // The screen shows the state before each box, so that the player reads the box beside the
+    // card as it stands, and once more when the command is done.
+    void screenToldTheStateBeforeEachBoxAndAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("hostBefore");
+        QTest::addColumn<QStringList>("chat");
+        QTest::addColumn<QStringList>("events");
+
+        const QStringList withHost{announcement("Hoggy"), confirmation("Hoggy", "Bob"),
+                                   rollReport("Hoggy", "3", "5", "2", "15")};
+        QTest::newRow("update, nothing to say")
+            << "update"
+            << "Hoggy" << withHost << QStringList{"fetch", "state Hoggy 15"};
+        QTest::newRow("update, no host")
+            << "update"
+            << "_" << QStringList{"Pat: hi"}
+            << QStringList{"fetch", "state _ 0", "box No Host Detected!", "state _ 0"};
+        QTest::newRow("roll") << "roll"
+                              << "Hoggy" << withHost
+                              << QStringList{"send Hoggy", "fetch", "state Hoggy 15"};
+        QTest::newRow("pass") << "pass"
+                              << "Hoggy" << withHost
+                              << QStringList{"send Hoggy", "fetch", "state Hoggy 15"};
+        QTest::newRow("register finding the host: its name beside the box")
+            << "register"
+            << "_" << withHost
+            << QStringList{"fetch", "state Hoggy 0", "box registered", "send Hoggy",
+                           "state Hoggy 0"};
+    }
+    void screenToldTheStateBeforeEachBoxAndAtTheEnd()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, hostBefore);
+        QFETCH(QStringList, chat);
+        CardRig rig;
+        rig.card.state().hostname = hostBefore;
+        rig.bridge.chatText = chatText(chat);
+        EventLog log(rig);
+        rig.screen.onState = [&](const CardState& state) {
+            log.events.append(QStringLiteral("state ") + state.hostname + u' ' + state.current);
+        };
+
+        runCommand(rig.card, command);
+
+        QTEST(log.events, "events");
+    }
+
     void eachRegisterSendsAgain()
     {
         CardRig rig;

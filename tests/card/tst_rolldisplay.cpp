@@ -19,7 +19,7 @@ private slots:
                               state.playerpoints, state.current}),
                  QStringList(6, "0"));
         QVERIFY(state.walist.isEmpty());
-        QCOMPARE(state.worldsawaytext, "Text1");
+        QCOMPARE(state.worldsawaytext.text(), "Text1");
         QVERIFY(!state.firstpig && !state.secondpig);
     }
 

@@ -2,6 +2,7 @@
 // deliveries of chat text.
 
 #include "chatlink.h"
+#include "codepage.h"
 #include "fakechatbridge.h"
 
 #include <QTest>
@@ -158,7 +159,7 @@ void ChatLinkTest::lastDeliveryWins()
     ChatLink link(bridge);
     QString worldsawaytext = QStringLiteral("before");
     link.setChatTextReceiver(
-        [&](const hgs::DeliveredText& delivered) { worldsawaytext = delivered.text; });
+        [&](QByteArrayView text) { worldsawaytext = hgs::codepage::decode(text); });
     link.openChatLink();
     for (const QByteArray& text : deliveries)
         bridge.events->textDelivered(text);

@@ -2,6 +2,7 @@
 // both ways, the callbacks handed to InitDDE, and copies passed on between attempts.
 
 #include "chatlink.h"
+#include "codepage.h"
 #include "librarybridge.h"
 #include "recordingwadapi.h"
 
@@ -28,7 +29,7 @@ struct RecordedLink {
     {
         library = RecordingLibrary();
         link.setChatTextReceiver(
-            [this](const hgs::DeliveredText& delivered) { worldsawaytext = delivered.text; });
+            [this](QByteArrayView text) { worldsawaytext = hgs::codepage::decode(text); });
     }
 
     RecordingLibrary& library;
@@ -177,8 +178,7 @@ void LibraryBridgeTest::missingFunctionsDoNothing()
     LibraryBridge bridge{wadapi::Functions{}};
     ChatLink link(bridge);
     QString received = QStringLiteral("Text1");
-    link.setChatTextReceiver(
-        [&](const hgs::DeliveredText& delivered) { received = delivered.text; });
+    link.setChatTextReceiver([&](QByteArrayView text) { received = hgs::codepage::decode(text); });
     link.openChatLink();
     link.fetchChatText();
     link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"));

@@ -4,6 +4,7 @@
 // reads LD_LIBRARY_PATH when the process starts.
 
 #include "chatlink.h"
+#include "codepage.h"
 #include "librarybridge.h"
 #include "recordingwadapi.h"
 
@@ -80,7 +81,7 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
     ChatLink link(bridge);
     QString worldsawaytext;
     link.setChatTextReceiver(
-        [&](const hgs::DeliveredText& delivered) { worldsawaytext = delivered.text; });
+        [&](QByteArrayView text) { worldsawaytext = hgs::codepage::decode(text); });
     // Only the recording library in LD_LIBRARY_PATH has this function.
     const auto recordingState = reinterpret_cast<testing::RecordingLibrary* (*)()>(
         QLibrary(library.fileName()).resolve("RecordingLibraryState"));
