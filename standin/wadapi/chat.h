@@ -1,7 +1,6 @@
 #pragma once
 // What a send and a fetch reach: the built-in room, or a saved chat log.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +16,9 @@ class Chat {
 public:
     virtual ~Chat() = default;
 
-    // The whole chat text, Windows-1252, lines ending in CR LF; nothing when it cannot be read.
-    virtual std::optional<std::string> wholeText() = 0;
+    // Appends the whole chat text to `text`: Windows-1252, lines ending in CR LF. False when it
+    // cannot be read. Appending lets the caller put the text behind its count without a copy.
+    virtual bool appendWholeText(std::string& text) = 0;
     virtual Delivery deliver(std::string_view target, std::string_view text) = 0;
 };
 

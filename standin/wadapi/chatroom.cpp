@@ -39,7 +39,7 @@ ChatRoom::ChatRoom(std::string player, std::string host, std::uint32_t seed, int
     say("Mossbottom", "not me, I lost my shirt to those pigs last week");
 }
 
-std::optional<std::string> ChatRoom::wholeText()
+bool ChatRoom::appendWholeText(std::string& text)
 {
     if (const auto remark = m_bystanders.atFetch()) {
         if (remark->espToPlayer)
@@ -47,10 +47,13 @@ std::optional<std::string> ChatRoom::wholeText()
         else
             say(remark->speaker, remark->text);
     }
-    std::string text;
+    std::size_t size = text.size();
+    for (const auto& line : m_lines)
+        size += line.size() + 2;
+    text.reserve(size);
     for (const auto& line : m_lines)
         text.append(line).append("\r\n");
-    return text;
+    return true;
 }
 
 Delivery ChatRoom::deliver(std::string_view target, std::string_view text)

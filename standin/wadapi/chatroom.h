@@ -21,7 +21,7 @@ public:
     // a hundred a bystander speaks.
     ChatRoom(std::string player, std::string host, std::uint32_t seed, int chatterPercent);
 
-    std::optional<std::string> wholeText() override;
+    bool appendWholeText(std::string& text) override;
     Delivery deliver(std::string_view target, std::string_view text) override;
 
 private:

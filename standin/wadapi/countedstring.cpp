@@ -7,14 +7,31 @@
 
 namespace wadapi {
 
-CountedString::CountedString(std::string_view text)
+namespace {
+
+std::string withRoomForCount(std::string_view text)
 {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    std::string prefixed;
+    prefixed.reserve(CountedString::countSize + text.size());
+    prefixed.assign(CountedString::countSize, '\0').append(text);
+    return prefixed;
+}
+
+} // namespace
+
+CountedString::CountedString(std::string_view text) : CountedString(adopt(withRoomForCount(text)))
+{}
+
+CountedString CountedString::adopt(std::string prefixed)
+{
+    const std::size_t size = prefixed.size() - countSize;
+    if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("text too long for a counted string");
-    const auto count = static_cast<std::int32_t>(text.size());
-    m_buffer.resize(sizeof count + text.size() + 1, '\0');
-    std::memcpy(m_buffer.data(), &count, sizeof count);
-    std::memcpy(m_buffer.data() + sizeof count, text.data(), text.size());
+    const auto count = static_cast<std::int32_t>(size);
+    std::memcpy(prefixed.data(), &count, sizeof count);
+    CountedString counted;
+    counted.m_buffer = std::move(prefixed);
+    return counted;
 }
 
 std::string_view readCounted(const char* text)

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wadapi {
 
@@ -12,13 +11,20 @@ namespace wadapi {
 // as the object, which the caller keeps alive for the duration of the callback it is passed to.
 class CountedString {
 public:
+    static constexpr std::size_t countSize = sizeof(std::int32_t);
+
     explicit CountedString(std::string_view text);
+    // Takes `prefixed` as it is: its first countSize bytes are room for the count, the rest is
+    // the text. The string's own terminating zero is the zero byte behind the text.
+    static CountedString adopt(std::string prefixed);
 
     // The address of the first byte, as the callbacks receive it.
-    const char* data() const { return m_buffer.data() + sizeof(std::int32_t); }
+    const char* data() const { return m_buffer.data() + countSize; }
 
 private:
-    std::vector<char> m_buffer;
+    CountedString() = default;
+
+    std::string m_buffer;
 };
 
 // The bytes of a counted string that the caller passed in. The length comes from the count, never

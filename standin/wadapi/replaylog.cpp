@@ -37,7 +37,7 @@ ReplayLog::ReplayLog(std::string chatPath, std::string sendsPath, std::ostream& 
     : m_chatPath(std::move(chatPath)), m_sendsPath(std::move(sendsPath)), m_warnings(warnings)
 {}
 
-std::optional<std::string> ReplayLog::wholeText()
+bool ReplayLog::appendWholeText(std::string& text)
 {
     // In one read of the whole file: a chat of a million lines is read in milliseconds, not a
     // character at a time. Only a plain file has a size to read; a folder's size is no text's.
@@ -45,17 +45,18 @@ std::optional<std::string> ReplayLog::wholeText()
     const bool plainFile = std::filesystem::is_regular_file(m_chatPath, error);
     const std::uintmax_t size = plainFile ? std::filesystem::file_size(m_chatPath, error) : 0;
     std::ifstream file;
-    std::string text;
+    const std::size_t offset = text.size();
     if (plainFile && !error) {
         file.open(m_chatPath, std::ios::binary);
-        text.resize(std::size_t(size));
-        file.read(text.data(), std::streamsize(size));
+        text.resize(offset + std::size_t(size));
+        file.read(text.data() + offset, std::streamsize(size));
     }
     if (!plainFile || error || !file) {
+        text.resize(offset);
         m_warnings << "wadapi: cannot read the chat log \"" << m_chatPath << "\"\n";
-        return std::nullopt;
+        return false;
     }
-    return text;
+    return true;
 }
 
 Delivery ReplayLog::deliver(std::string_view target, std::string_view text)

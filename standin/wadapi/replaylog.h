@@ -14,7 +14,7 @@ public:
     // Problems with either file are named on `warnings` when they happen.
     ReplayLog(std::string chatPath, std::string sendsPath, std::ostream& warnings);
 
-    std::optional<std::string> wholeText() override;
+    bool appendWholeText(std::string& text) override;
     // Appends one line: the target, a tab, the text, a line feed; "\\", tab, CR and LF inside
     // the target or text are written as \\, \t, \r and \n.
     Delivery deliver(std::string_view target, std::string_view text) override;

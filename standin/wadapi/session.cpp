@@ -59,11 +59,12 @@ Result Session::deliverWholeText(std::string_view title)
 {
     if (!isRegistered(title))
         return Refused;
-    const auto text = m_chat->wholeText();
-    if (!text)
+    // The text goes straight behind the room for its count: a long chat is held once, not twice.
+    std::string prefixed(CountedString::countSize, '\0');
+    if (!m_chat->appendWholeText(prefixed))
         return Failed;
     if (m_callbacks.text != nullptr) {
-        const CountedString counted(*text);
+        const CountedString counted = CountedString::adopt(std::move(prefixed));
         m_callbacks.text(counted.data());
     }
     return Done;
