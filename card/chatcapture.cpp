@@ -4,7 +4,6 @@
 #include "chatlink.h"
 #include "codepage.h"
 
-#include <QFile>
 #include <algorithm>
 #include <bit>
 #if defined(__SSE2__)
@@ -16,67 +15,6 @@ namespace hgs {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-
-QString failureText(const QString& action, const QString& path, const QString& reason)
-{
-    return QStringLiteral("Could not %1 the scratch file \"%2\": %3").arg(action, path, reason);
-}
-
-// Empties or creates the file and writes `parts` into it; `failure` says what went wrong.
-bool writeFile(const QString& path, std::initializer_list<QByteArrayView> parts, QString& failure)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure = failureText(QStringLiteral("create"), path, file.errorString());
-        return false;
-    }
-    for (QByteArrayView part : parts) {
-        if (file.write(part.data(), part.size()) != part.size()) {
-            failure = failureText(QStringLiteral("write"), path, file.errorString());
-            return false;
-        }
-    }
-    // Data still in QFile's buffer is only written here: a full disk shows up now, not at close.
-    if (!file.flush()) {
-        failure = failureText(QStringLiteral("write"), path, file.errorString());
-        return false;
-    }
-    file.close();
-    return true;
-}
-
-} // namespace
-
-std::optional<QByteArrayView> ScratchFile::roundTrip(QByteArrayView text, QString& failure)
-{
-    if (!writeFile(m_path, {"xxx", kLineEnd}, failure))
-        return std::nullopt;
-    QFile file(m_path);
-    if (!file.remove()) {
-        failure = failureText(QStringLiteral("delete"), m_path, file.errorString());
-        return std::nullopt;
-    }
-    if (!writeFile(m_path, {text, kLineEnd}, failure))
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = failureText(QStringLiteral("read"), m_path, file.errorString());
-        return std::nullopt;
-    }
-    // Into the buffer of the last scan, to the end of the file, however long it has become.
-    m_readBack.resize(file.size());
-    qint64 length = file.read(m_readBack.data(), m_readBack.size());
-    if (length >= 0) {
-        m_readBack.truncate(length);
-        m_readBack += file.readAll();
-    }
-    if (length < 0 || file.error() != QFileDevice::NoError) {
-        failure = failureText(QStringLiteral("read"), m_path, file.errorString());
-        return std::nullopt;
-    }
-    return QByteArrayView(m_readBack);
-}
-
-namespace {
 
 // Calls `lineEnd` with the position of every CR in `chars`, in order. A chat of many short lines
 // is one pass over the text, not a search for each line.

@@ -4,6 +4,7 @@
 
 #include "chatlines.h"
 #include "chatlink.h"
+#include "scratchfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,23 +14,6 @@
 namespace hgs {
 
 struct CardState;
-
-// The chat text's round trip through the scratch file: a marker write, a delete, the text, and
-// the text read back.
-class ScratchFile {
-public:
-    explicit ScratchFile(QString path) : m_path(std::move(path)) {}
-
-    // Writes `text` and a CR LF to the file anew and gives back what the file then holds (valid
-    // until the next round trip), or nothing with `failure` naming the file and the reason.
-    std::optional<QByteArrayView> roundTrip(QByteArrayView text, QString& failure);
-    const QString& path() const { return m_path; }
-
-private:
-    QString m_path;
-    // Kept from one scan to the next, so that a long chat is read into memory already mapped.
-    QByteArray m_readBack;
-};
 
 // Refills `lines` with the non-blank lines of `text`, untrimmed: a line ends at CR, and a LF
 // right behind that CR belongs to the line end; any other LF is part of the line. A line of
