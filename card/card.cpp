@@ -5,7 +5,7 @@ namespace hgs {
 Card::Card(ChatLink& link, CardScreen& screen, QString scratchPath)
     : m_link(link), m_screen(screen), m_scratchPath(std::move(scratchPath)), m_display(m_state),
       m_capture(m_link, m_state, m_scratchPath), m_scan(m_state, m_screen, m_capture, m_display),
-      m_commands(m_link, m_state, m_scan)
+      m_commands(m_link, m_state, m_scan, m_screen)
 {
     m_link.setChatTextReceiver([this](const DeliveredText& delivered) {
         m_state.worldsawaytext = delivered.text;

@@ -1,5 +1,6 @@
 #include "playercommands.h"
 
+#include "cardscreen.h"
 #include "cardstate.h"
 #include "cardtexts.h"
 #include "chatlink.h"
@@ -7,9 +8,16 @@
 
 namespace hgs {
 
-PlayerCommands::PlayerCommands(ChatLink& link, const CardState& state, ChatScan& scan)
-    : m_link(link), m_state(state), m_scan(scan)
+PlayerCommands::PlayerCommands(ChatLink& link, const CardState& state, ChatScan& scan,
+                               CardScreen& screen)
+    : m_link(link), m_state(state), m_scan(scan), m_screen(screen)
 {}
+
+void PlayerCommands::send(QStringView text, QStringView notSent)
+{
+    if (!m_link.sendToHost(m_state.hostname, text.toString()))
+        m_screen.showMessage(notSent.toString());
+}
 
 void PlayerCommands::update()
 {
@@ -20,13 +28,13 @@ void PlayerCommands::update()
 // then tells the player.
 void PlayerCommands::roll()
 {
-    m_link.sendToHost(m_state.hostname, texts::kRollCommand.toString());
+    send(texts::kRollCommand, texts::kRollNotSent);
     m_scan.run();
 }
 
 void PlayerCommands::pass()
 {
-    m_link.sendToHost(m_state.hostname, texts::kPassCommand.toString());
+    send(texts::kPassCommand, texts::kPassNotSent);
     m_scan.run();
 }
 
@@ -34,7 +42,7 @@ void PlayerCommands::registerPlayer()
 {
     m_scan.run();
     if (m_state.hostname != QStringView(kUnsetMarker))
-        m_link.sendToHost(m_state.hostname, texts::kRegisterCommand.toString());
+        send(texts::kRegisterCommand, texts::kRegistrationNotSent);
 }
 
 } // namespace hgs

@@ -1,15 +1,18 @@
 #pragma once
 // The player's four requests, each a send to the host and a chat scan in a fixed order.
 
+#include <QStringView>
+
 namespace hgs {
 
+class CardScreen;
 class ChatLink;
 class ChatScan;
 struct CardState;
 
 class PlayerCommands {
 public:
-    PlayerCommands(ChatLink& link, const CardState& state, ChatScan& scan);
+    PlayerCommands(ChatLink& link, const CardState& state, ChatScan& scan, CardScreen& screen);
 
     void update();
     void roll();
@@ -18,9 +21,13 @@ public:
     void registerPlayer();
 
 private:
+    // Sends `text` to the host; tells the player `notSent` when the chat client did not take it.
+    void send(QStringView text, QStringView notSent);
+
     ChatLink& m_link;
     const CardState& m_state;
     ChatScan& m_scan;
+    CardScreen& m_screen;
 };
 
 } // namespace hgs
