@@ -45,6 +45,9 @@ private slots:
         FakeChatBridge bridge;
         bridge.chatText = hgs::codepage::encode(QString::fromUtf16(
             u"Hoggy: Welcome! Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7\r\n"));
+        // The send after the box is never taken, which calls for a second box: it must not wait
+        // for a player either.
+        bridge.statuses.assign(std::size_t(hgs::ChatLink::kMaxSendAttempts), "6");
         hgs::ChatLink link(bridge, [](std::chrono::milliseconds) {});
         auto window = std::make_unique<HGS_PlayerCard>(link);
         const auto termination = std::make_unique<hgs::TerminationSignals>(*window);
@@ -58,15 +61,18 @@ private slots:
             std::raise(SIGTERM);
         });
 
-        // Register finds the host, says "registered", and sends once the box is closed.
+        // Register finds the host, says "registered", and sends once the box is closed; the
+        // chat client stays busy.
         window->findChild<QPushButton*>(QStringLiteral("regcard"))->click();
 
         QCOMPARE(boxText, QStringLiteral("registered"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+        const QByteArrayList sends(hgs::ChatLink::kMaxSendAttempts, "DapiCommunicate");
         QCOMPARE(bridge.functionNames(),
-                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate"}));
+                 QByteArrayList({"InitDDE", "DapiRegister", "DapiGetAllText"}) + sends);
         window.reset();
-        QCOMPARE(bridge.functionNames().mid(4), (QByteArrayList{"DapiUnregister", "KillDDE"}));
+        QCOMPARE(bridge.functionNames().mid(3 + sends.size()),
+                 (QByteArrayList{"DapiUnregister", "KillDDE"}));
     }
 };
 
