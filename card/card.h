@@ -9,6 +9,7 @@
 #include "chatlink.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace hgs {
 
@@ -41,6 +42,8 @@ public:
     void showRoll();
 
 private:
+    // Sends `request` to the host; tells the player `notSent` when the chat client never took it.
+    void sendToHost(QStringView request, QStringView notSent);
     void tellPlayer(const QString& text);
 
     CardState m_state;

@@ -24,5 +24,12 @@ inline constexpr QStringView kRegisterCommand = u"\u00AEegister\u00B5 plz\u00AF"
 
 inline constexpr QStringView kRegisteredMessage = u"registered";
 inline constexpr QStringView kNoHostMessage = u"No Host Detected!";
+// A request that the chat client was still too busy to take when the card stopped trying.
+inline constexpr QStringView kRegistrationNotSent =
+    u"The chat client stayed busy: your registration was not sent to the host.";
+inline constexpr QStringView kRollNotSent =
+    u"The chat client stayed busy: your roll was not sent to the host.";
+inline constexpr QStringView kPassNotSent =
+    u"The chat client stayed busy: your pass was not sent to the host.";
 
 } // namespace hgs::texts

@@ -13,14 +13,14 @@ void Card::update()
 
 void Card::roll()
 {
-    m_link.sendToHost(m_state.hostname, texts::kRollCommand.toString());
+    sendToHost(texts::kRollCommand, texts::kRollNotSent);
     scanChat();
     m_screen.showState(m_state);
 }
 
 void Card::pass()
 {
-    m_link.sendToHost(m_state.hostname, texts::kPassCommand.toString());
+    sendToHost(texts::kPassCommand, texts::kPassNotSent);
     scanChat();
     m_screen.showState(m_state);
 }
@@ -29,8 +29,14 @@ void Card::registerPlayer()
 {
     scanChat();
     if (m_state.hostname != QStringView(kUnsetMarker))
-        m_link.sendToHost(m_state.hostname, texts::kRegisterCommand.toString());
+        sendToHost(texts::kRegisterCommand, texts::kRegistrationNotSent);
     m_screen.showState(m_state);
+}
+
+void Card::sendToHost(QStringView request, QStringView notSent)
+{
+    if (!m_link.sendToHost(m_state.hostname, request.toString()))
+        tellPlayer(notSent.toString());
 }
 
 } // namespace hgs

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     hgs::testing::FakeChatBridge bridge;
     bridge.chatText = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
-    hgs::ChatLink link(bridge);
+    // A busy answer is not waited out: the fuzzer runs many scans a second.
+    hgs::ChatLink link(bridge, [](std::chrono::milliseconds) {});
     RecordingScreen screen;
     hgs::Card card(link, screen, scratchPath);
     card.state().hostname = QStringLiteral("Hoggy");

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
+#include <thread>
 
 namespace hgs {
 
@@ -84,8 +86,9 @@ QString normalisedStatus(QStringView status)
     return QString::number(value, 'g', 15);
 }
 
-ChatLink::ChatLink(ChatBridge& bridge)
-    : m_bridge(bridge), m_title(codepage::encode(QStringView(kApplicationTitle)))
+ChatLink::ChatLink(ChatBridge& bridge, Wait wait)
+    : m_bridge(bridge), m_wait(std::move(wait)),
+      m_title(codepage::encode(QStringView(kApplicationTitle)))
 {}
 
 void ChatLink::openChatLink()
@@ -105,17 +108,28 @@ void ChatLink::fetchChatText()
     m_bridge.dapiGetAllText(m_title);
 }
 
-void ChatLink::sendToHost(const QString& target, const QString& text)
+static_assert(std::accumulate(ChatLink::kSendWaits.begin(), ChatLink::kSendWaits.end(),
+                              std::chrono::milliseconds(0)) == std::chrono::seconds(2));
+
+bool ChatLink::sendToHost(const QString& target, const QString& text)
 {
     // The status is looked at only after an attempt: a "6" left from an earlier send does not
     // hold back the first one.
     QByteArray targetBytes = codepage::encode(target);
     QByteArray textBytes = codepage::encode(text);
-    for (int attempt = 0; attempt < kMaxSendAttempts; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         m_bridge.dapiCommunicate(m_title, 2, targetBytes, textBytes);
         if (m_dapiStatus != u"6")
-            return;
+            return true;
+        if (attempt + 1 == kMaxSendAttempts)
+            return false;
+        m_wait(kSendWaits[std::size_t(attempt)]);
     }
+}
+
+void ChatLink::sleep(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
 }
 
 void ChatLink::setChatTextReceiver(std::function<void(QByteArrayView text)> receiver)

@@ -5,6 +5,8 @@
 #include "chatbridge.h"
 
 #include <QString>
+#include <array>
+#include <chrono>
 #include <functional>
 
 namespace hgs {
@@ -17,19 +19,31 @@ QString normalisedStatus(QStringView status);
 
 class ChatLink final : private BridgeEvents {
 public:
-    // A send stops repeating after this many attempts even while the library still answers "6"
-    // (busy): a busy spell of the chat client clears within a few attempts, and a library that
-    // never stops answering "6" must not hang the card.
-    static constexpr int kMaxSendAttempts = 20;
+    // A send waits between attempts while the library answers "6" (busy): 10 ms after the
+    // first, twice as long after each next one, until two seconds have passed in all, so the
+    // waits are 10, 20, 40, 80, 160, 320, 640 and 730 ms over nine attempts. A busy spell of the
+    // chat client clears within that, and a library that never stops answering "6" must not hang
+    // the card.
+    static constexpr std::array<std::chrono::milliseconds, 8> kSendWaits{
+        {std::chrono::milliseconds(10), std::chrono::milliseconds(20),
+         std::chrono::milliseconds(40), std::chrono::milliseconds(80),
+         std::chrono::milliseconds(160), std::chrono::milliseconds(320),
+         std::chrono::milliseconds(640), std::chrono::milliseconds(730)}};
+    static constexpr int kMaxSendAttempts = int(kSendWaits.size()) + 1;
 
-    explicit ChatLink(ChatBridge& bridge);
+    // How the link waits between attempts; tests count the waits instead.
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+
+    explicit ChatLink(ChatBridge& bridge, Wait wait = sleep);
 
     void openChatLink();
     void closeChatLink();
     // Asks the library for the whole chat text; it arrives at the chat text receiver before
     // this returns.
     void fetchChatText();
-    void sendToHost(const QString& target, const QString& text);
+    // Gives whether the text was conveyed: false when the library still answered "6" after the
+    // last attempt.
+    bool sendToHost(const QString& target, const QString& text);
 
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as
     // the library delivered them, in the code page. They lie in the library's memory and are
@@ -39,11 +53,13 @@ public:
     const QString& dapiStatus() const { return m_dapiStatus; }
 
 private:
+    static void sleep(std::chrono::milliseconds duration);
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;
 
     ChatBridge& m_bridge;
+    Wait m_wait;
     QByteArray m_title;
     QString m_dapiStatus;
     std::function<void(QByteArrayView text)> m_chatTextReceiver;

@@ -8,7 +8,7 @@ set -euo pipefail
 # Building the card and the built-in chat room, and running the card.
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
 )
 
 # The tests, the benchmark and the fuzz targets.

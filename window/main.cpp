@@ -2,8 +2,10 @@
 
 #include "chatlink.h"
 #include "desktopidentity.h"
+#include "displayprobe.h"
 #include "hgs_playercard.h"
 #include "librarybridge.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -32,12 +34,17 @@ int main(int argc, char* argv[])
                    stderr);
         return 1;
     }
+    if (const std::optional<std::string> display = hgs::unreachableDisplay(argc, argv)) {
+        std::fprintf(stderr, "hgs-player: cannot open display %s\n", display->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     hgs::introduceProgramToDesktop();
     hgs::WadapiLibrary library;
     hgs::LibraryBridge bridge(library.functions());
     hgs::ChatLink link(bridge);
     hgs::HGS_PlayerCard window(link);
+    const hgs::TerminationSignals termination(window);
     window.load();
     window.show();
     return app.exec();

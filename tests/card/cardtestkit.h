@@ -92,7 +92,8 @@ struct CardRig {
     }
 
     FakeChatBridge bridge;
-    ChatLink link{bridge};
+    // Busy answers are not waited out here.
+    ChatLink link{bridge, [](std::chrono::milliseconds) {}};
     RecordingScreen screen;
     Card card;
 };

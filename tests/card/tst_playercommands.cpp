@@ -196,6 +196,45 @@ private slots:
         QTEST(log.events, "events");
     }
 
+    // A request the chat client stayed too busy for is told, and the command goes on as usual.
+    void unsentRequestIsTold_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("busyAnswers");
+        QTest::addColumn<QStringList>("events");
+
+        const int cap = ChatLink::kMaxSendAttempts;
+        const QStringList allSends(cap, QStringLiteral("send Hoggy"));
+        const QString busy = QStringLiteral("box The chat client stayed busy: your ");
+        QTest::newRow("roll") << "roll" << cap
+                              << allSends +
+                                     QStringList{busy + "roll was not sent to the host.", "fetch"};
+        QTest::newRow("pass") << "pass" << cap
+                              << allSends +
+                                     QStringList{busy + "pass was not sent to the host.", "fetch"};
+        QTest::newRow("register") << "register" << cap
+                                  << QStringList{"fetch"} + allSends +
+                                         QStringList{busy +
+                                                     "registration was not sent to the host."};
+        QTest::newRow("taken at the last attempt")
+            << "roll" << cap - 1 << allSends + QStringList{"fetch"};
+    }
+    void unsentRequestIsTold()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, busyAnswers);
+        CardRig rig;
+        rig.card.state().hostname = QStringLiteral("Hoggy");
+        rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        rig.bridge.statuses.assign(std::size_t(busyAnswers), "6");
+        rig.bridge.statuses.push_back("0");
+        EventLog log(rig);
+
+        runCommand(rig.card, command);
+
+        QTEST(log.events, "events");
+    }
+
     void eachRegisterSendsAgain()
     {
         CardRig rig;

@@ -1,6 +1,9 @@
 #include "recordingwadapi.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace hgs::testing {
 
@@ -15,6 +18,19 @@ std::string recordText(const char* text)
     std::int32_t count = 0;
     std::memcpy(&count, text - 4, 4);
     return std::string(text - 4, size_t(4 + count + 1));
+}
+
+// Records a call; with RECORDING_WADAPI_LOG set, also appends its function's name as a line to
+// that file, for a test that watches a program from outside.
+void record(RecordedCall call)
+{
+    if (const char* log = std::getenv("RECORDING_WADAPI_LOG")) {
+        if (std::FILE* file = std::fopen(log, "a")) {
+            std::fprintf(file, "%s\n", call.function.c_str());
+            std::fclose(file);
+        }
+    }
+    g_library.calls.push_back(std::move(call));
 }
 
 // Counted strings handed to callbacks live here until the call that made them returns.
@@ -51,6 +67,7 @@ std::string recordedBytes(const std::string& recorded)
 } // namespace hgs::testing
 
 using hgs::testing::g_library;
+using hgs::testing::record;
 using hgs::testing::recordText;
 
 extern "C" {
@@ -63,11 +80,11 @@ hgs::testing::RecordingLibrary* RecordingLibraryState()
 std::int32_t InitDDE(const char* title, hgs::wadapi::StatusCallback status,
                      hgs::wadapi::IgnoredCallback ignored, hgs::wadapi::TextCallback text)
 {
-    g_library.calls.push_back({"InitDDE",
-                               {recordText(title)},
-                               0,
-                               {reinterpret_cast<void*>(status), reinterpret_cast<void*>(ignored),
-                                reinterpret_cast<void*>(text)}});
+    record({"InitDDE",
+            {recordText(title)},
+            0,
+            {reinterpret_cast<void*>(status), reinterpret_cast<void*>(ignored),
+             reinterpret_cast<void*>(text)}});
     g_library.status = status;
     g_library.ignored = ignored;
     g_library.text = text;
@@ -76,13 +93,13 @@ std::int32_t InitDDE(const char* title, hgs::wadapi::StatusCallback status,
 
 std::int32_t DapiRegister(const char* title)
 {
-    g_library.calls.push_back({"DapiRegister", {recordText(title)}, 0, {}});
+    record({"DapiRegister", {recordText(title)}, 0, {}});
     return 1;
 }
 
 std::int32_t DapiGetAllText(const char* title)
 {
-    g_library.calls.push_back({"DapiGetAllText", {recordText(title)}, 0, {}});
+    record({"DapiGetAllText", {recordText(title)}, 0, {}});
     for (const auto& delivery : g_library.deliveries) {
         if (!g_library.text)
             break;
@@ -103,7 +120,7 @@ std::int32_t DapiGetAllText(const char* title)
 #ifndef RECORDING_PARTIAL
 std::int32_t DapiCommunicate(const char* title, std::int32_t number, char* target, char* text)
 {
-    g_library.calls.push_back(
+    record(
         {"DapiCommunicate", {recordText(title), recordText(target), recordText(text)}, number, {}});
     if (g_library.writeIntoCopies)
         g_library.writeIntoCopies(target, text);
@@ -117,7 +134,7 @@ std::int32_t DapiCommunicate(const char* title, std::int32_t number, char* targe
 
 std::int32_t KillDDE()
 {
-    g_library.calls.push_back({"KillDDE", {}, 0, {}});
+    record({"KillDDE", {}, 0, {}});
     g_library.status = nullptr;
     g_library.ignored = nullptr;
     g_library.text = nullptr;
@@ -127,7 +144,7 @@ std::int32_t KillDDE()
 
 std::int32_t DapiUnregister(const char* title)
 {
-    g_library.calls.push_back({"DapiUnregister", {recordText(title)}, 0, {}});
+    record({"DapiUnregister", {recordText(title)}, 0, {}});
     return 1;
 }
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 using hgs::ChatLink;
+using namespace std::chrono_literals;
 using hgs::testing::BridgeCall;
 using hgs::testing::FakeChatBridge;
 
@@ -43,18 +44,27 @@ void ChatLinkTest::sendRepeatsWhileBusy_data()
     QTest::addColumn<QByteArrayList>("statusBefore");
     QTest::addColumn<QByteArrayList>("statuses");
     QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("conveyed");
 
-    const QByteArrayList alwaysBusy(ChatLink::kMaxSendAttempts + 5, "6");
-    QTest::newRow("no status ever") << QByteArrayList{} << QByteArrayList{} << 1;
-    QTest::newRow("busy, busy, done") << QByteArrayList{} << QByteArrayList{"6", "6", "0"} << 3;
+    const QByteArrayList alwaysBusy(3000, "6");
+    const QByteArrayList busyTillTheLast(ChatLink::kMaxSendAttempts - 1, "6");
+    QTest::newRow("no status ever") << QByteArrayList{} << QByteArrayList{} << 1 << true;
+    QTest::newRow("busy, busy, done")
+        << QByteArrayList{} << QByteArrayList{"6", "6", "0"} << 3 << true;
     QTest::newRow("six written other ways")
-        << QByteArrayList{} << QByteArrayList{" 6", "006", "6.000", "6e0", "0 6", "60"} << 6;
-    QTest::newRow("six and a half ends it") << QByteArrayList{} << QByteArrayList{"6.5"} << 1;
-    QTest::newRow("a six left from before") << QByteArrayList{"6"} << QByteArrayList{"0"} << 1;
+        << QByteArrayList{} << QByteArrayList{" 6", "006", "6.000", "6e0", "0 6", "60"} << 6
+        << true;
+    QTest::newRow("six and a half ends it")
+        << QByteArrayList{} << QByteArrayList{"6.5"} << 1 << true;
+    QTest::newRow("a six left from before")
+        << QByteArrayList{"6"} << QByteArrayList{"0"} << 1 << true;
     QTest::newRow("a six left, then silence")
-        << QByteArrayList{"6"} << QByteArrayList{} << ChatLink::kMaxSendAttempts;
+        << QByteArrayList{"6"} << QByteArrayList{} << ChatLink::kMaxSendAttempts << false;
+    QTest::newRow("done at the last attempt")
+        << QByteArrayList{} << busyTillTheLast + QByteArrayList{"0"} << ChatLink::kMaxSendAttempts
+        << true;
     QTest::newRow("always busy stops at the cap")
-        << QByteArrayList{} << alwaysBusy << ChatLink::kMaxSendAttempts;
+        << QByteArrayList{} << alwaysBusy << ChatLink::kMaxSendAttempts << false;
 }
 
 void ChatLinkTest::sendRepeatsWhileBusy()
@@ -62,18 +72,24 @@ void ChatLinkTest::sendRepeatsWhileBusy()
     QFETCH(QByteArrayList, statusBefore);
     QFETCH(QByteArrayList, statuses);
     QFETCH(int, attempts);
+    QFETCH(bool, conveyed);
 
     FakeChatBridge bridge;
-    ChatLink link(bridge);
+    QList<std::chrono::milliseconds> waits;
+    ChatLink link(bridge, [&](std::chrono::milliseconds wait) { waits.append(wait); });
     link.openChatLink();
     for (const QByteArray& status : statusBefore)
         bridge.events->statusReported(status);
     bridge.statuses.assign(statuses.begin(), statuses.end());
     bridge.calls.clear();
 
-    link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello"));
+    QCOMPARE(link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello")), conveyed);
 
     QCOMPARE(int(bridge.calls.size()), attempts);
+    // One wait between each two attempts, 10 ms and doubling, two seconds when all are used.
+    const QList<std::chrono::milliseconds> allWaits{10ms,  20ms,  40ms,  80ms,
+                                                    160ms, 320ms, 640ms, 730ms};
+    QCOMPARE(waits, allWaits.first(attempts - 1));
     for (const BridgeCall& call : bridge.calls)
         QCOMPARE(call, (BridgeCall{"DapiCommunicate", {"HGS_Player", "Host", "hello"}, 2}));
 }

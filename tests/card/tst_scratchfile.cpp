@@ -1,0 +1,188 @@
+// The scratch file is always a plain file of the card's own, and a failed write says why and
+// leaves nothing behind.
+
+#include "scratchfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace hgs;
+
+namespace {
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+struct stat linkStatus(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        status.st_mode = 0;
+    return status;
+}
+
+// The file's round trip: the write, and the read back into `into`.
+bool roundTrip(ScratchFile& file, QByteArrayView text, QByteArray& into, QString& failure)
+{
+    return file.write(text, failure) && file.readBack(into, failure);
+}
+
+} // namespace
+
+class ScratchFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        m_scratch = m_folder.filePath(QStringLiteral("temp.tmp"));
+        m_notes = m_folder.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writeFile(m_notes, kNotes));
+    }
+    void cleanup()
+    {
+        QDir(m_folder.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_folder.path()));
+    }
+
+    // Whatever stands at the name is replaced by a new plain file, and what a link there points
+    // to stays as it was.
+    void replacesWhatStandsAtTheName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("an old scratch file") << QStringLiteral("file");
+        QTest::newRow("a link to the player's file") << QStringLiteral("symlink");
+        QTest::newRow("a second name of the player's file") << QStringLiteral("hardlink");
+        QTest::newRow("a link to nothing") << QStringLiteral("dangling");
+        QTest::newRow("a link to a folder") << QStringLiteral("folderlink");
+        QTest::newRow("a named pipe") << QStringLiteral("fifo");
+    }
+    void replacesWhatStandsAtTheName()
+    {
+        QFETCH(QString, kind);
+        const QByteArray scratch = QFile::encodeName(m_scratch);
+        const QByteArray notes = QFile::encodeName(m_notes);
+        const QString missing = m_folder.filePath(QStringLiteral("missing.txt"));
+        const QString folder = m_folder.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkdir(folder));
+        if (kind == u"file")
+            QVERIFY(writeFile(m_scratch, "an old chat that is longer than the new one"));
+        else if (kind == u"symlink")
+            QCOMPARE(::symlink(notes.constData(), scratch.constData()), 0);
+        else if (kind == u"hardlink")
+            QCOMPARE(::link(notes.constData(), scratch.constData()), 0);
+        else if (kind == u"dangling")
+            QCOMPARE(::symlink(QFile::encodeName(missing).constData(), scratch.constData()), 0);
+        else if (kind == u"folderlink")
+            QCOMPARE(::symlink(QFile::encodeName(folder).constData(), scratch.constData()), 0);
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(scratch.constData(), 0600), 0);
+
+        // A pipe that were opened would block here for good.
+        ScratchFile file(m_scratch);
+        QString failure;
+        QByteArray content;
+        QVERIFY2(roundTrip(file, "one\r\ntwo", content, failure), qPrintable(failure));
+        QCOMPARE(content, QByteArray("one\r\ntwo\r\n"));
+        const struct stat status = linkStatus(m_scratch);
+        QVERIFY(S_ISREG(status.st_mode));
+        QCOMPARE(status.st_nlink, nlink_t(1));
+        QCOMPARE(fileContent(m_scratch), QByteArray("one\r\ntwo\r\n"));
+        QCOMPARE(fileContent(m_notes), kNotes);
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(QDir(folder).isEmpty());
+    }
+
+    void refusesAFolder()
+    {
+        QVERIFY(QDir().mkdir(m_scratch));
+        QVERIFY(writeFile(m_scratch + QStringLiteral("/inside.txt"), kNotes));
+        ScratchFile file(m_scratch);
+        QString failure;
+        QByteArray content;
+        QVERIFY(!roundTrip(file, "one", content, failure));
+        QCOMPARE(failure, QStringLiteral("Could not create the scratch file \"%1\": a folder of "
+                                         "that name is in the way")
+                              .arg(m_scratch));
+        QCOMPARE(fileContent(m_scratch + QStringLiteral("/inside.txt")), kNotes);
+    }
+
+    // A size limit stops a write part way, as a full disk does; with SIGXFSZ ignored the write
+    // fails with EFBIG. The limit falls inside the marker line or inside the chat text.
+    void failedWriteSaysWhyAndLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("marker") << 3;
+        QTest::newRow("chat text") << 1024;
+    }
+    void failedWriteSaysWhyAndLeavesNoFile()
+    {
+        QFETCH(int, limit);
+        bool done = true;
+        QString failure;
+        {
+            rlimit saved{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit small = saved;
+            small.rlim_cur = rlim_t(limit);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const auto restore = qScopeGuard([&] {
+                setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, oldHandler);
+            });
+            ScratchFile file(m_scratch);
+            QByteArray content;
+            done = roundTrip(file, QByteArray(4096, 'x'), content, failure);
+        }
+
+        QVERIFY(!done);
+        QCOMPARE(failure, QStringLiteral("Could not write the scratch file \"%1\": %2")
+                              .arg(m_scratch, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QVERIFY(!QFile::exists(m_scratch));
+        QCOMPARE(linkStatus(m_scratch).st_mode, mode_t(0));
+    }
+
+    void readsBackEachRoundTripWhole()
+    {
+        ScratchFile file(m_scratch);
+        QString failure;
+        const QByteArray longText(100000, 'y');
+        // One buffer for all, as the card reuses it from scan to scan.
+        QByteArray content;
+        for (const QByteArray& text : {longText, QByteArray("short"), QByteArray(), longText}) {
+            QVERIFY2(roundTrip(file, text, content, failure), qPrintable(failure));
+            QCOMPARE(content, text + "\r\n");
+        }
+    }
+
+private:
+    static inline const QByteArray kNotes = "the player's own notes\n";
+    QTemporaryDir m_folder;
+    QString m_scratch;
+    QString m_notes;
+};
+
+QTEST_APPLESS_MAIN(ScratchFileTest)
+#include "tst_scratchfile.moc"
