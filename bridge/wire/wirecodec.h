@@ -1,0 +1,49 @@
+#pragma once
+// Frames to bytes and bytes to frames, for both ends of the wire (wireformat.h).
+
+#include "wireformat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hgs::wire {
+
+// A frame's fields, numbers and texts each in the order of the kind's shape.
+struct Frame {
+    Kind kind{};
+    std::vector<std::int32_t> numbers;
+    std::vector<std::string> texts;
+
+    bool operator==(const Frame&) const = default;
+};
+
+// Appends the frame's bytes to `out`. Returns false, and appends nothing, when the fields do not
+// match the kind's shape or a text is longer than kMaxTextBytes.
+bool encodeFrame(const Frame& frame, std::string& out);
+
+// Takes the bytes as they arrive, in pieces of any size, and gives back whole frames. Every
+// length is checked against the bytes of its frame and against the bounds before anything is
+// taken from it; after one malformed frame the reader stays malformed.
+class FrameReader {
+public:
+    enum class Result { Frame, NeedMore, Malformed };
+
+    void append(const char* bytes, std::size_t size);
+    // The next whole frame into `frame`, or NeedMore when its bytes have not all come yet.
+    Result next(Frame& frame);
+    // Why the stream is malformed, once next() said so.
+    const std::string& error() const { return m_error; }
+    // Bytes taken in and not yet returned as a frame.
+    std::size_t pending() const { return m_buffer.size() - m_start; }
+
+private:
+    Result fail(std::string why);
+
+    std::string m_buffer;
+    std::size_t m_start = 0;
+    std::string m_error;
+};
+
+} // namespace hgs::wire
