@@ -1,8 +1,8 @@
 // The Hogsnort player card: one window beside the chat client.
 
 #include "chatlink.h"
+#include "commandline.h"
 #include "hgs_playercard.h"
-#include "librarybridge.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -32,9 +32,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
-    hgs::WadapiLibrary library;
-    hgs::LibraryBridge bridge(library.functions());
-    hgs::ChatLink link(bridge);
+    hgs::ChosenLink chosen(hgs::readCommandLine(QApplication::arguments()));
+    hgs::ChatLink link(chosen.bridge());
     hgs::HGS_PlayerCard window(link);
     window.load();
     window.show();
