@@ -16,6 +16,7 @@ if(HGS_MINGW_CXX)
             -DHGS_OUTPUT_DIR=${CMAKE_BINARY_DIR}/bin
             -DHGS_WERROR=${HGS_WERROR}
             -DHGS_BUILD_TESTS=${HGS_BUILD_TESTS}
+            -DHGS_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/tests/bridge/win32
         # Its sources are the card's too: let its own build decide what is out of date.
         BUILD_ALWAYS ON
         INSTALL_COMMAND ""
