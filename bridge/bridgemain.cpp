@@ -23,18 +23,29 @@ constexpr char kName[] = "hgs-wadapi-bridge";
 // place those calls can reach.
 hgs::bridge::FrameOutput* g_output = nullptr;
 
+void sayNotPassedOn(Kind kind)
+{
+    std::fprintf(stderr,
+                 "%s: a callback of kind %u could not be passed on (a text past %u bytes, or the "
+                 "card is gone)\n",
+                 kName, unsigned(kind), unsigned(hgs::wire::kMaxTextBytes));
+}
+
 void sendOrSay(const Frame& frame)
 {
     if (g_output && !g_output->send(frame))
-        std::fprintf(stderr,
-                     "%s: a callback of kind %u could not be passed on (a text past %u "
-                     "bytes, or the card is gone)\n",
-                     kName, unsigned(frame.kind), unsigned(hgs::wire::kMaxTextBytes));
+        sayNotPassedOn(frame.kind);
+}
+
+void sendTextOrSay(Kind kind, const char* text)
+{
+    if (g_output && !g_output->sendText(kind, inboundText(text)))
+        sayNotPassedOn(kind);
 }
 
 void WADAPI_CALL onStatus(const char* status)
 {
-    sendOrSay({Kind::Status, {}, {std::string(inboundText(status))}});
+    sendTextOrSay(Kind::Status, status);
 }
 
 void WADAPI_CALL onIgnored(const char* text, std::int32_t number, const char* other)
@@ -46,7 +57,7 @@ void WADAPI_CALL onIgnored(const char* text, std::int32_t number, const char* ot
 
 void WADAPI_CALL onText(const char* text)
 {
-    sendOrSay({Kind::Text, {}, {std::string(inboundText(text))}});
+    sendTextOrSay(Kind::Text, text);
 }
 
 // Runs one request on the library and gives back the frame that ends it. A function the library

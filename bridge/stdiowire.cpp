@@ -9,17 +9,25 @@ bool FrameOutput::send(const wire::Frame& frame)
 {
     const std::lock_guard lock(m_mutex);
     m_bytes.clear();
-    if (!wire::encodeFrame(frame, m_bytes))
-        return false;
-    const char* at = m_bytes.data();
-    std::size_t left = m_bytes.size();
-    while (left > 0) {
+    return wire::encodeFrame(frame, m_bytes) && write(m_bytes.data(), m_bytes.size());
+}
+
+bool FrameOutput::sendText(wire::Kind kind, std::string_view text)
+{
+    const std::lock_guard lock(m_mutex);
+    const std::string head = wire::textFrameHead(kind, text.size());
+    return !head.empty() && write(head.data(), head.size()) && write(text.data(), text.size());
+}
+
+bool FrameOutput::write(const char* bytes, std::size_t size)
+{
+    while (size > 0) {
         DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<std::size_t>(left, 1u << 20));
-        if (!WriteFile(m_out, at, chunk, &written, nullptr) || written == 0)
+        const DWORD chunk = DWORD(std::min<std::size_t>(size, 1u << 20));
+        if (!WriteFile(m_out, bytes, chunk, &written, nullptr) || written == 0)
             return false;
-        at += written;
-        left -= written;
+        bytes += written;
+        size -= written;
     }
     return true;
 }
@@ -49,11 +57,15 @@ void RequestInput::read()
         reader.append(buffer.data(), got);
         wire::Frame frame;
         wire::FrameReader::Result result;
+        bool taken = false;
         while ((result = reader.next(frame)) == wire::FrameReader::Result::Frame) {
             const std::lock_guard lock(m_mutex);
             m_requests.push_back(std::move(frame));
-            SetEvent(m_event);
+            taken = true;
         }
+        // Outside the lock, so that the woken thread does not wait for it.
+        if (taken)
+            SetEvent(m_event);
         if (result == wire::FrameReader::Result::Malformed) {
             finish("malformed request: " + reader.error());
             return;
@@ -63,9 +75,11 @@ void RequestInput::read()
 
 void RequestInput::finish(std::string reason)
 {
-    const std::lock_guard lock(m_mutex);
-    m_ended = true;
-    m_endReason = std::move(reason);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_endReason = std::move(reason);
+    }
     SetEvent(m_event);
 }
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <windows.h>
 
@@ -20,8 +21,12 @@ public:
     // Writes the whole frame or nothing; callbacks may come on any thread the library likes.
     // False when the frame cannot be written (a text past the bound, or the card gone).
     bool send(const wire::Frame& frame);
+    // A frame of one text, written from where the text lies: a whole chat is not copied first.
+    bool sendText(wire::Kind kind, std::string_view text);
 
 private:
+    bool write(const char* bytes, std::size_t size);
+
     HANDLE m_out;
     std::mutex m_mutex;
     std::string m_bytes;

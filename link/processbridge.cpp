@@ -4,6 +4,10 @@
 #include <QTimer>
 #include <array>
 #include <cstdio>
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace hgs {
 
@@ -26,6 +30,9 @@ QByteArrayView view(const std::string& text)
     return QByteArrayView(text.data(), qsizetype(text.size()));
 }
 
+// The most that an unprivileged process may give a pipe by default.
+[[maybe_unused]] constexpr int kPipeBytes = 1 << 20;
+
 bool isEnd(Kind kind)
 {
     return kind == Kind::CallEnd || kind == Kind::CommunicateEnd;
@@ -45,6 +52,11 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
         if (error == QProcess::FailedToStart && !m_inCall)
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
+#if defined(Q_OS_LINUX)
+    // A whole chat crosses in a few large writes rather than in many of the pipe's 64 KiB, each
+    // a switch between the two processes. Where the system refuses, the pipe stays as it was.
+    m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
+#endif
     m_process.start(program, arguments);
 }
 

@@ -59,6 +59,17 @@ bool encodeFrame(const Frame& frame, std::string& out)
     return true;
 }
 
+std::string textFrameHead(Kind kind, std::size_t textBytes)
+{
+    std::string head;
+    if (kindShape(kind) != "T" || textBytes > kMaxTextBytes)
+        return head;
+    putU32(head, std::uint32_t(1 + 4 + textBytes));
+    head.push_back(char(kind));
+    putU32(head, std::uint32_t(textBytes));
+    return head;
+}
+
 void FrameReader::append(const char* bytes, std::size_t size)
 {
     if (!m_error.empty())

@@ -23,6 +23,11 @@ struct Frame {
 // match the kind's shape or a text is longer than kMaxTextBytes.
 bool encodeFrame(const Frame& frame, std::string& out);
 
+// The bytes ahead of the text in a frame of a kind whose one field is a text (a status, a chat
+// text), so that a long text can be written from where it lies; empty when the kind has another
+// shape or the text is longer than kMaxTextBytes. The head and the text are encodeFrame's bytes.
+std::string textFrameHead(Kind kind, std::size_t textBytes);
+
 // Takes the bytes as they arrive, in pieces of any size, and gives back whole frames. Every
 // length is checked against the bytes of its frame and against the bounds before anything is
 // taken from it; after one malformed frame the reader stays malformed.

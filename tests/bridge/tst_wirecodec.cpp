@@ -78,6 +78,16 @@ TEST(WireLayout, StatusFrameIsLengthKindCountBytes)
     EXPECT_EQ(encoded({Kind::CallEnd, {-2}, {}}), u32(5) + "\x44" + u32(0xFFFFFFFE));
 }
 
+TEST(WireLayout, TextHeadAndTextAreTheWholeFrame)
+{
+    const std::string text = allBytes();
+    EXPECT_EQ(hgs::wire::textFrameHead(Kind::Text, text.size()) + text,
+              encoded({Kind::Text, {}, {text}}));
+    EXPECT_EQ(hgs::wire::textFrameHead(Kind::Status, 0), encoded({Kind::Status, {}, {""}}));
+    EXPECT_EQ(hgs::wire::textFrameHead(Kind::Ignored, 1), "");
+    EXPECT_EQ(hgs::wire::textFrameHead(Kind::Text, kMaxTextBytes + 1), "");
+}
+
 TEST(WireLayout, FramesFollowEachOtherInOneStream)
 {
     const std::string bytes = encoded({Kind::Status, {}, {"6"}}) +
