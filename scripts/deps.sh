@@ -10,6 +10,13 @@ packages=(
     clang libclang-rt-dev
 )
 
+# The bridge to a Windows chat library and its tests: 32-bit Wine and the mingw-w64 cross
+# compiler (about a minute and 2.4 GB). wine32 is an i386 package, so that architecture is added
+# first.
+packages+=(wine wine32:i386 g++-mingw-w64-i686)
+add_i386=
+dpkg --print-foreign-architectures | grep -qx i386 || add_i386=yes
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -33,6 +40,10 @@ fi
 
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [ -n "$add_i386" ] && ! "${sudo[@]}" dpkg --add-architecture i386; then
+    echo "deps: could not add the i386 architecture that wine32 needs" >&2
+    exit 1
+fi
 if ! "${sudo[@]}" apt-get update -qq || ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "deps: apt-get could not install: ${missing[*]}" >&2
     exit 1
