@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #if defined(Q_OS_LINUX)
@@ -132,7 +133,8 @@ std::optional<Frame> ProcessBridge::call(Frame request, Function function)
 
     m_inCall = true;
     m_end.reset();
-    const bool answered = readUntil([this] { return m_end.has_value(); }, m_timeouts.answer);
+    const bool answered =
+        readUntil([this] { return m_end.has_value(); }, m_timeouts.answer, m_timeouts.call);
     m_inCall = false;
     std::optional<Frame> end = std::move(m_end);
     m_end.reset();
@@ -155,15 +157,27 @@ bool ProcessBridge::awaitHello()
 {
     if (m_phase == Phase::Starting) {
         m_inCall = true;
-        readUntil([this] { return m_phase != Phase::Starting; }, m_timeouts.start);
+        readUntil([this] { return m_phase != Phase::Starting; }, m_timeouts.start,
+                  m_timeouts.start);
         m_inCall = false;
     }
     return m_phase == Phase::Linked;
 }
 
-template <typename Done> bool ProcessBridge::readUntil(Done done, std::chrono::milliseconds silence)
+template <typename Done>
+bool ProcessBridge::readUntil(Done done, std::chrono::milliseconds silence,
+                              std::chrono::milliseconds most)
 {
-    QDeadlineTimer deadline(silence);
+    const QDeadlineTimer end(most);
+    QDeadlineTimer deadline(std::min(silence, most));
+    const auto seconds = [](std::chrono::milliseconds wait) { return double(wait.count()) / 1000; };
+    const auto timedOut = [&] {
+        if (end.hasExpired() && most > silence)
+            endLink(
+                QStringLiteral("the bridge did not end the call within %1 s").arg(seconds(most)));
+        else
+            endLink(QStringLiteral("the bridge did not answer within %1 s").arg(seconds(silence)));
+    };
     for (;;) {
         if (!readFrames())
             return false;
@@ -178,13 +192,16 @@ template <typename Done> bool ProcessBridge::readUntil(Done done, std::chrono::m
                             .arg(m_process.exitCode()));
             return false;
         }
+        if (end.hasExpired()) {
+            timedOut();
+            return false;
+        }
         if (m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            deadline.setRemainingTime(silence);
+            deadline.setRemainingTime(std::min<qint64>(silence.count(), end.remainingTime()));
             continue;
         }
         if (m_process.state() != QProcess::NotRunning && deadline.hasExpired()) {
-            endLink(QStringLiteral("the bridge did not answer within %1 s")
-                        .arg(double(silence.count()) / 1000.0));
+            timedOut();
             return false;
         }
         // It exited: what it wrote before is still to be read, then the loop says so.

@@ -26,6 +26,9 @@ public:
         // While a request runs, the longest the bridge may stay silent; any frame it sends
         // (a callback too) counts as an answer and starts the wait anew.
         std::chrono::milliseconds answer{10'000};
+        // The longest one request may run however busily the bridge talks meanwhile: more than
+        // any fetch of the largest text the wire takes.
+        std::chrono::milliseconds call{60'000};
     };
 
     // Starts `program` with `arguments` (no shell) at once, so that its start overlaps the
@@ -67,8 +70,10 @@ private:
     bool handle(wire::Frame& frame);
     bool takeHello(const wire::Frame& hello);
     void deliver(const wire::Frame& callback);
-    // Reads until `done` holds, at most `silence` without a byte; false when the link ended.
-    template <typename Done> bool readUntil(Done done, std::chrono::milliseconds silence);
+    // Reads until `done` holds, at most `silence` without a byte and `most` in all; false when
+    // the link ended.
+    template <typename Done>
+    bool readUntil(Done done, std::chrono::milliseconds silence, std::chrono::milliseconds most);
     void readBetweenCalls();
     void bridgeFinished();
     void endLink(const QString& why);

@@ -51,7 +51,8 @@ private slots:
     void brokenBridgeEndsTheLink();
 
 private:
-    // A shell that writes `first`, then reads one request of `requestBytes`, then runs `then`.
+    // A shell that writes `first`, reads one request of `requestBytes`, writes `reply`, then runs
+    // `then`.
     QStringList peer(const QByteArray& first, int requestBytes, const QByteArray& reply,
                      const QString& then);
 
@@ -72,7 +73,9 @@ QStringList ProcessBridgeTest::peer(const QByteArray& first, int requestBytes,
     const QString script = QStringLiteral("cat \"$1\"; head -c %1 >/dev/null; cat \"$2\"; %2")
                                .arg(requestBytes)
                                .arg(then);
-    return {QStringLiteral("-c"), script, QStringLiteral("peer"), write(first), write(reply)};
+    // $3: one status frame, for a peer that keeps calling back.
+    return {QStringLiteral("-c"), script,       QStringLiteral("peer"),
+            write(first),         write(reply), write(bytesOf({{Kind::Status, {}, {"6"}}}))};
 }
 
 void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
@@ -88,7 +91,7 @@ void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
         hgs::ProcessBridge bridge(QStringLiteral("/bin/sh"),
                                   peer(bytesOf({hello(lacksFetch)}), initBytes, reply,
                                        QStringLiteral("exec cat >/dev/null")),
-                                  {kShort * 10, kShort * 10});
+                                  {kShort * 10, kShort * 10, kShort * 10});
         bridge.initDde(kTitle, events);
         // The status came inside the call; the text after its end waits for the event loop.
         QCOMPARE(events.statuses, QList<QByteArray>{"6"});
@@ -133,6 +136,10 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink_data()
         << QByteArray("the bridge exited (exit code 3) before it answered");
     QTest::newRow("silent in the call")
         << sh << peer(ok, initBytes, {}, wait) << QByteArray("did not answer within 0.3 s");
+    // Talks all the time and never ends the call.
+    QTest::newRow("callbacks without end")
+        << sh << peer(ok, initBytes, {}, QStringLiteral("while :; do cat \"$3\" || exit; done"))
+        << QByteArray("did not end the call within 0.9 s");
     QTest::newRow("no hello") << sh << peer({}, 0, {}, wait)
                               << QByteArray("did not answer within 0.3 s");
     QTest::newRow("hello twice") << sh << peer(bytesOf({hello(), hello()}), 0, {}, wait)
@@ -161,7 +168,7 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink()
     hgs::testing::RecordingEvents events;
     QElapsedTimer clock;
     clock.start();
-    hgs::ProcessBridge bridge(program, arguments, {kShort, kShort});
+    hgs::ProcessBridge bridge(program, arguments, {kShort, kShort, kShort * 3});
     bridge.initDde(kTitle, events);
     QTRY_VERIFY(!bridge.isLinked());
     // From now on every call does nothing, at once.
