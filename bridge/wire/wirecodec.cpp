@@ -104,11 +104,10 @@ FrameReader::Result FrameReader::next(Frame& frame)
     if (body > kMaxBodyBytes)
         return fail("frame of " + std::to_string(body) + " bytes, more than the " +
                     std::to_string(kMaxBodyBytes) + " allowed");
-    if (pending() < kLengthBytes + body) {
-        // The whole frame comes in one piece of the buffer.
-        m_buffer.reserve(m_start + kLengthBytes + body);
+    // Nothing is set aside for a length that has only been claimed: the buffer grows with the
+    // bytes that really come.
+    if (pending() < kLengthBytes + body)
         return Result::NeedMore;
-    }
 
     const char* at = head + kLengthBytes;
     const char* const end = at + body;
