@@ -340,6 +340,14 @@ int main(int argc, char** argv)
     qputenv("WINEARCH", "win32");
     qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
 
+    // A first start makes the prefix when it is new; no benchmark should pay for that.
+    if (!g_wine.isEmpty() && QFileInfo::exists(QStringLiteral(HGS_BRIDGE_PROGRAM))) {
+        NoEvents events;
+        auto bridge = startBridge();
+        bridge->initDde(kTitle, events);
+        bridge->killDde();
+    }
+
     // Interleaved in random order, several times over, so that the machine's noise falls on
     // both sides of each ratio alike; the medians are compared.
     std::vector<char*> arguments(argv, argv + argc);
