@@ -53,11 +53,11 @@ bool bridgeSkipped(benchmark::State& state)
     return false;
 }
 
-std::unique_ptr<hgs::ProcessBridge> startBridge()
+std::unique_ptr<hgs::ProcessBridge> startBridge(const char* library = HGS_WINDOWS_ROOM)
 {
     return std::make_unique<hgs::ProcessBridge>(
         g_wine, QStringList{QStringLiteral(HGS_BRIDGE_PROGRAM), QStringLiteral("--library"),
-                            QStringLiteral(HGS_WINDOWS_ROOM)});
+                            QString::fromUtf8(library)});
 }
 
 hgs::WadapiLibrary& nativeRoom()
@@ -66,12 +66,30 @@ hgs::WadapiLibrary& nativeRoom()
     return library;
 }
 
-// The room replays the long chat: the native one by its Unix path, the Windows one on drive Z:.
-void replayChat(bool windows)
+hgs::WadapiLibrary& nativeMemory()
+{
+    static hgs::WadapiLibrary library(QStringLiteral(HGS_NATIVE_MEMORY));
+    return library;
+}
+
+// The long chat by its Unix path, or on drive Z: for a Windows library.
+QByteArray chatPath(bool windows)
 {
     const QString path =
         windows ? QStringLiteral("Z:") + QString(g_chatLog).replace(u'/', u'\\') : g_chatLog;
-    qputenv("WADAPI_REPLAY", path.toLocal8Bit());
+    return path.toLocal8Bit();
+}
+
+// The room replays the long chat, reading its file at every fetch.
+void replayChat(bool windows)
+{
+    qputenv("WADAPI_REPLAY", chatPath(windows));
+}
+
+// The benchmark's library holds the long chat in memory.
+void memoryChat(bool windows)
+{
+    qputenv("MEMORY_WADAPI_CHAT", chatPath(windows));
 }
 
 void roomOnly()
@@ -125,10 +143,12 @@ void runUpdate(benchmark::State& state, hgs::ChatBridge& bridge)
     card.unload();
 }
 
+// The library delivers the chat from memory on both sides, so that the difference is the
+// bridge's.
 void BM_UpdateInProcess(benchmark::State& state)
 {
-    replayChat(false);
-    hgs::LibraryBridge bridge(nativeRoom().functions());
+    memoryChat(false);
+    hgs::LibraryBridge bridge(nativeMemory().functions());
     runUpdate(state, bridge);
 }
 
@@ -136,9 +156,61 @@ void BM_UpdateThroughBridge(benchmark::State& state)
 {
     if (bridgeSkipped(state))
         return;
+    memoryChat(true);
+    auto bridge = startBridge(HGS_WINDOWS_MEMORY);
+    runUpdate(state, *bridge);
+}
+
+// The built-in room replaying the chat from its file, each fetch a read of the file: the Windows
+// room reads it through Wine.
+void BM_UpdateReplayInProcess(benchmark::State& state)
+{
+    replayChat(false);
+    hgs::LibraryBridge bridge(nativeRoom().functions());
+    runUpdate(state, bridge);
+}
+
+void BM_UpdateReplayThroughBridge(benchmark::State& state)
+{
+    if (bridgeSkipped(state))
+        return;
     replayChat(true);
     auto bridge = startBridge();
     runUpdate(state, *bridge);
+}
+
+// The fetch alone, without the scan: the part of an Update that the bridge changes.
+void runFetch(benchmark::State& state, hgs::ChatBridge& bridge)
+{
+    struct Sizes final : hgs::BridgeEvents {
+        void statusReported(QByteArrayView) override {}
+        void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
+        void textDelivered(QByteArrayView text) override { bytes = text.size(); }
+        qsizetype bytes = 0;
+    } events;
+    bridge.initDde(kTitle, events);
+    bridge.dapiRegister(kTitle);
+    for (auto _ : state)
+        bridge.dapiGetAllText(kTitle);
+    state.SetBytesProcessed(state.iterations() * events.bytes);
+    bridge.dapiUnregister(kTitle);
+    bridge.killDde();
+}
+
+void BM_FetchInProcess(benchmark::State& state)
+{
+    memoryChat(false);
+    hgs::LibraryBridge bridge(nativeMemory().functions());
+    runFetch(state, bridge);
+}
+
+void BM_FetchThroughBridge(benchmark::State& state)
+{
+    if (bridgeSkipped(state))
+        return;
+    memoryChat(true);
+    auto bridge = startBridge(HGS_WINDOWS_MEMORY);
+    runFetch(state, *bridge);
 }
 
 // Waits for the window's first paint.
@@ -186,7 +258,7 @@ void BM_FirstFrameThroughBridge(benchmark::State& state)
 {
     if (bridgeSkipped(state))
         return;
-    runFirstFrame(state, startBridge);
+    runFirstFrame(state, [] { return startBridge(); });
 }
 
 void stopWineserver()
@@ -232,6 +304,10 @@ BENCHMARK(BM_CallInProcess)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallThroughBridge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateThroughBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateReplayInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateReplayThroughBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchThroughBridge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameInProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstFrameThroughBridge)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BridgeStartWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -282,6 +358,18 @@ public:
             std::printf("Update %d lines: %7.2f ms through the bridge, %7.2f ms in-process: ratio "
                         "%.2f (target <= 1.5)\n",
                         kUpdateLines, updateBridge * 1e3, updateIn * 1e3, updateBridge / updateIn);
+        const double replayIn = median("BM_UpdateReplayInProcess");
+        const double replayBridge = median("BM_UpdateReplayThroughBridge");
+        if (replayIn > 0 && replayBridge > 0)
+            std::printf("the same with the replaying room: %.2f ms through the bridge, %.2f ms "
+                        "in-process: ratio %.2f\n",
+                        replayBridge * 1e3, replayIn * 1e3, replayBridge / replayIn);
+        const double fetchIn = median("BM_FetchInProcess");
+        const double fetchBridge = median("BM_FetchThroughBridge");
+        if (fetchIn > 0 && fetchBridge > 0)
+            std::printf("of which the fetch: %5.2f ms through the bridge, %7.2f ms in-process: the "
+                        "bridge adds %.2f ms\n",
+                        fetchBridge * 1e3, fetchIn * 1e3, (fetchBridge - fetchIn) * 1e3);
         if (frameIn > 0 && frameBridge > 0 && startWarm > 0)
             std::printf("first frame:   %7.1f ms through the bridge, %7.1f ms in-process: delay "
                         "%.1f ms against the bridge's warm start of %.1f ms, ratio %.2f (target "

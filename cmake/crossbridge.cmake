@@ -17,6 +17,8 @@ if(HGS_MINGW_CXX)
             -DHGS_WERROR=${HGS_WERROR}
             -DHGS_BUILD_TESTS=${HGS_BUILD_TESTS}
             -DHGS_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/tests/bridge/win32
+            -DHGS_BUILD_BENCH=${HGS_BUILD_BENCH}
+            -DHGS_MEMORY_WADAPI_DIR=${CMAKE_BINARY_DIR}/bench/win32
         # Its sources are the card's too: let its own build decide what is out of date.
         BUILD_ALWAYS ON
         INSTALL_COMMAND ""

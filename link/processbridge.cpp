@@ -26,7 +26,7 @@ std::string bytes(const QByteArray& text)
     return std::string(text.constData(), std::size_t(text.size()));
 }
 
-QByteArrayView view(const std::string& text)
+QByteArrayView view(std::string_view text)
 {
     return QByteArrayView(text.data(), qsizetype(text.size()));
 }
@@ -215,7 +215,7 @@ bool ProcessBridge::readFrames()
         return false;
     const QByteArray data = m_process.readAllStandardOutput();
     m_reader.append(data.constData(), std::size_t(data.size()));
-    Frame frame;
+    wire::FrameView frame;
     for (;;) {
         // An end stops the reading: what follows it comes after the call.
         if (m_inCall && m_end)
@@ -235,7 +235,7 @@ bool ProcessBridge::readFrames()
     }
 }
 
-bool ProcessBridge::handle(Frame& frame)
+bool ProcessBridge::handle(const wire::FrameView& frame)
 {
     if (frame.kind == Kind::Hello) {
         if (m_phase != Phase::Starting) {
@@ -253,7 +253,7 @@ bool ProcessBridge::handle(Frame& frame)
             endLink(QStringLiteral("the bridge ended a call that was not made"));
             return false;
         }
-        m_end = std::move(frame);
+        m_end = frame.toFrame();
         return true;
     }
     if (frame.kind == Kind::Status || frame.kind == Kind::Ignored || frame.kind == Kind::Text) {
@@ -264,7 +264,7 @@ bool ProcessBridge::handle(Frame& frame)
     return false;
 }
 
-bool ProcessBridge::takeHello(const Frame& hello)
+bool ProcessBridge::takeHello(const wire::FrameView& hello)
 {
     const std::int32_t version = hello.numbers[0];
     if (version != wire::kWireVersion) {
@@ -274,7 +274,8 @@ bool ProcessBridge::takeHello(const Frame& hello)
         return false;
     }
     m_functions = hello.numbers[1] & wire::kAllFunctions;
-    const QString library = QString::fromStdString(hello.texts[0]);
+    const QString library =
+        QString::fromUtf8(hello.texts[0].data(), qsizetype(hello.texts[0].size()));
     if (m_functions == 0) {
         // Nothing to call: as with a library that is not there.
         std::fprintf(
@@ -298,7 +299,7 @@ bool ProcessBridge::takeHello(const Frame& hello)
     return true;
 }
 
-void ProcessBridge::deliver(const Frame& callback)
+void ProcessBridge::deliver(const wire::FrameView& callback)
 {
     if (!m_events)
         return;

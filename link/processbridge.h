@@ -67,9 +67,9 @@ private:
     void titleCall(wire::Kind kind, wire::Function function, const QByteArray& title);
     // Takes whatever the bridge has sent; returns false when the link ended on it.
     bool readFrames();
-    bool handle(wire::Frame& frame);
-    bool takeHello(const wire::Frame& hello);
-    void deliver(const wire::Frame& callback);
+    bool handle(const wire::FrameView& frame);
+    bool takeHello(const wire::FrameView& hello);
+    void deliver(const wire::FrameView& callback);
     // Reads until `done` holds, at most `silence` without a byte and `most` in all; false when
     // the link ended.
     template <typename Done>

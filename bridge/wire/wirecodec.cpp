@@ -91,7 +91,24 @@ FrameReader::Result FrameReader::fail(std::string why)
     return Result::Malformed;
 }
 
+Frame FrameView::toFrame() const
+{
+    Frame frame{kind, numbers, {}};
+    for (const std::string_view text : texts)
+        frame.texts.emplace_back(text);
+    return frame;
+}
+
 FrameReader::Result FrameReader::next(Frame& frame)
+{
+    FrameView view;
+    const Result result = next(view);
+    if (result == Result::Frame)
+        frame = view.toFrame();
+    return result;
+}
+
+FrameReader::Result FrameReader::next(FrameView& frame)
 {
     if (!m_error.empty())
         return Result::Malformed;
@@ -115,7 +132,7 @@ FrameReader::Result FrameReader::next(Frame& frame)
     const auto shape = kindShape(kind);
     if (!shape)
         return fail("unknown frame kind " + std::to_string(unsigned(kind)));
-    Frame parsed;
+    FrameView parsed;
     parsed.kind = kind;
     for (const char field : *shape) {
         if (end - at < 4)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hgs::wire {
@@ -17,6 +18,16 @@ struct Frame {
     std::vector<std::string> texts;
 
     bool operator==(const Frame&) const = default;
+};
+
+// A frame as the reader found it: the texts are views into the reader's buffer, good until the
+// reader is next used, so that a whole chat is not copied once more on its way.
+struct FrameView {
+    Kind kind{};
+    std::vector<std::int32_t> numbers;
+    std::vector<std::string_view> texts;
+
+    Frame toFrame() const;
 };
 
 // Appends the frame's bytes to `out`. Returns false, and appends nothing, when the fields do not
@@ -38,6 +49,7 @@ public:
     void append(const char* bytes, std::size_t size);
     // The next whole frame into `frame`, or NeedMore when its bytes have not all come yet.
     Result next(Frame& frame);
+    Result next(FrameView& frame);
     // Why the stream is malformed, once next() said so.
     const std::string& error() const { return m_error; }
     // Bytes taken in and not yet returned as a frame.
