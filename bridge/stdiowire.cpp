@@ -5,6 +5,14 @@
 
 namespace hgs::bridge {
 
+namespace {
+
+// A long text goes out in pieces of this size, so that the card reads one piece while the next
+// is written, rather than both waiting for the pipe in turn.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+} // namespace
+
 bool FrameOutput::send(const wire::Frame& frame)
 {
     const std::lock_guard lock(m_mutex);
@@ -23,7 +31,7 @@ bool FrameOutput::write(const char* bytes, std::size_t size)
 {
     while (size > 0) {
         DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<std::size_t>(size, 1u << 20));
+        const DWORD chunk = DWORD(std::min<std::size_t>(size, kWriteChunk));
         if (!WriteFile(m_out, bytes, chunk, &written, nullptr) || written == 0)
             return false;
         bytes += written;
