@@ -213,8 +213,13 @@ bool ProcessBridge::readFrames()
 {
     if (m_phase == Phase::Ended)
         return false;
-    const QByteArray data = m_process.readAllStandardOutput();
-    m_reader.append(data.constData(), std::size_t(data.size()));
+    // Straight from the process's buffer into the reader's, where a chat text stays until the
+    // card has taken it.
+    if (const qint64 available = m_process.bytesAvailable(); available > 0) {
+        char* into = m_reader.space(std::size_t(available));
+        const qint64 got = m_process.read(into, available);
+        m_reader.commit(got > 0 ? std::size_t(got) : 0);
+    }
     wire::FrameView frame;
     for (;;) {
         // An end stops the reading: what follows it comes after the call.

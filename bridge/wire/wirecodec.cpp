@@ -1,5 +1,6 @@
 #include "wirecodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hgs::wire {
@@ -72,21 +73,43 @@ std::string textFrameHead(Kind kind, std::size_t textBytes)
 
 void FrameReader::append(const char* bytes, std::size_t size)
 {
-    if (!m_error.empty())
-        return;
+    std::memcpy(space(size), bytes, size);
+    commit(size);
+}
+
+char* FrameReader::space(std::size_t size)
+{
     // Drop what earlier frames used once it is most of the buffer, so that the buffer stays
     // about one frame long however long the stream runs.
-    if (m_start > 0 && m_start >= m_buffer.size() / 2) {
-        m_buffer.erase(0, m_start);
+    if (m_start > 0 && m_start >= m_size / 2) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_size - m_start);
+        m_size -= m_start;
         m_start = 0;
     }
-    m_buffer.append(bytes, size);
+    if (m_size + size > m_capacity) {
+        const std::size_t capacity = std::max(m_size + size, m_capacity * 2);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (m_size > 0)
+            std::memcpy(grown.get(), m_buffer.get(), m_size);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+    m_spaceAsked = size;
+    return m_buffer.get() + m_size;
+}
+
+void FrameReader::commit(std::size_t written)
+{
+    // After a malformed frame nothing more is taken in.
+    if (m_error.empty())
+        m_size += std::min(written, m_spaceAsked);
+    m_spaceAsked = 0;
 }
 
 FrameReader::Result FrameReader::fail(std::string why)
 {
     m_error = std::move(why);
-    m_buffer.clear();
+    m_size = 0;
     m_start = 0;
     return Result::Malformed;
 }
@@ -114,7 +137,7 @@ FrameReader::Result FrameReader::next(FrameView& frame)
         return Result::Malformed;
     if (pending() < kLengthBytes)
         return Result::NeedMore;
-    const char* head = m_buffer.data() + m_start;
+    const char* head = m_buffer.get() + m_start;
     const std::uint32_t body = getU32(head);
     if (body == 0)
         return fail("empty frame");

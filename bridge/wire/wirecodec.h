@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,19 +48,27 @@ public:
     enum class Result { Frame, NeedMore, Malformed };
 
     void append(const char* bytes, std::size_t size);
+    // Room for `size` more bytes at the end, to read into where they will stay; then commit()
+    // says how many of them were written. The room lasts until the reader is next used.
+    char* space(std::size_t size);
+    void commit(std::size_t written);
     // The next whole frame into `frame`, or NeedMore when its bytes have not all come yet.
     Result next(Frame& frame);
     Result next(FrameView& frame);
     // Why the stream is malformed, once next() said so.
     const std::string& error() const { return m_error; }
     // Bytes taken in and not yet returned as a frame.
-    std::size_t pending() const { return m_buffer.size() - m_start; }
+    std::size_t pending() const { return m_size - m_start; }
 
 private:
     Result fail(std::string why);
 
-    std::string m_buffer;
+    // Bytes as they came, not set to anything first: a chat is written into them only once.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
     std::size_t m_start = 0;
+    std::size_t m_spaceAsked = 0;
     std::string m_error;
 };
 
