@@ -3,8 +3,10 @@
 
 #include "wirecodec.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,23 @@ TEST_P(RoundTrip, WholeAndByteByByte)
         EXPECT_EQ(reader.pending(), 0u);
         EXPECT_EQ(reader.next(back), FrameReader::Result::NeedMore);
     }
+}
+
+// As the card reads: more room asked for than the bytes that come into it.
+TEST_P(RoundTrip, ReadIntoTheReadersRoom)
+{
+    const std::string bytes = encoded(GetParam()) + encoded({Kind::CallEnd, {7}, {}});
+    FrameReader reader;
+    std::vector<Frame> frames;
+    for (std::size_t given = 0; given < bytes.size();) {
+        const std::size_t size = std::min<std::size_t>(5, bytes.size() - given);
+        std::memcpy(reader.space(64), bytes.data() + given, size);
+        reader.commit(size);
+        given += size;
+        for (Frame frame; reader.next(frame) == FrameReader::Result::Frame;)
+            frames.push_back(frame);
+    }
+    EXPECT_EQ(frames, (std::vector<Frame>{GetParam(), Frame{Kind::CallEnd, {7}, {}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
