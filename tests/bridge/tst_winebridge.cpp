@@ -50,6 +50,8 @@ private slots:
     void initTestCase();
     void everyByteBothWays_data();
     void everyByteBothWays();
+    void sendRepeatsWhileSix_data();
+    void sendRepeatsWhileSix();
     void callbackBetweenCalls();
     void bridgeDiesInACall();
     void bridgeHangsInACall();
@@ -121,6 +123,33 @@ void WineBridgeTest::everyByteBothWays()
     QVERIFY(isGone(pid));
     QVERIFY(bridge->isLinked() == false);
     QCOMPARE(stderrLines.lines(), QList<QByteArray>());
+}
+
+void WineBridgeTest::sendRepeatsWhileSix_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("six") << QStringLiteral("6") << hgs::ChatLink::kMaxSendAttempts;
+    QTest::newRow("six written otherwise")
+        << QStringLiteral(" 06.0") << hgs::ChatLink::kMaxSendAttempts;
+    QTest::newRow("sixty") << QStringLiteral("60") << 1;
+    QTest::newRow("empty") << QString() << 1;
+}
+
+// The echo library reports the sent text as the status of each attempt, so a text that reads
+// as six keeps the link sending until its bound, and any other ends the send at once.
+void WineBridgeTest::sendRepeatsWhileSix()
+{
+    QFETCH(QString, status);
+    QFETCH(int, attempts);
+    auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
+    hgs::ChatLink link(*bridge);
+    int delivered = 0;
+    link.setChatTextReceiver([&](const hgs::DeliveredText&) { ++delivered; });
+    link.openChatLink();
+    link.sendToHost(QStringLiteral("Truffle"), status);
+    QCOMPARE(delivered, attempts);
+    link.closeChatLink();
 }
 
 void WineBridgeTest::callbackBetweenCalls()
