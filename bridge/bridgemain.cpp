@@ -101,6 +101,17 @@ bool isRequest(Kind kind)
     return kind >= Kind::InitDde && kind <= Kind::KillDde;
 }
 
+// A fault in the library ends the bridge at once, with a line that says so, instead of waiting
+// for a crash dialog that nobody may see; the card then ends the link.
+LONG WINAPI endOnFault(EXCEPTION_POINTERS* fault)
+{
+    const DWORD code = fault->ExceptionRecord->ExceptionCode;
+    std::fprintf(stderr, "%s: the library failed with exception 0x%08lx\n", kName,
+                 static_cast<unsigned long>(code));
+    std::fflush(stderr);
+    ExitProcess(UINT(code));
+}
+
 int usage()
 {
     std::fprintf(stderr,
@@ -170,7 +181,8 @@ int wmain(int argc, wchar_t** argv)
             return usage();
     }
     // No message box for a library that cannot be loaded: the card hears of it on the wire.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(endOnFault);
     // The frames go through the handles themselves; binary mode keeps anything that the library
     // writes through the C runtime from turning a byte of ours into two.
     _setmode(_fileno(stdin), _O_BINARY);

@@ -54,8 +54,8 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
 #if defined(Q_OS_LINUX)
-    // A whole chat crosses in a few large writes rather than in many of the pipe's 64 KiB, each
-    // a switch between the two processes. Where the system refuses, the pipe stays as it was.
+    // The bridge may write a whole chat ahead of the card's reads rather than wait at every
+    // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it was.
     m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
 #endif
     m_process.start(program, arguments);

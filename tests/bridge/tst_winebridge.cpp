@@ -9,6 +9,7 @@
 #include "recordingevents.h"
 #include "stderrcapture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ private slots:
     void sendRepeatsWhileSix_data();
     void sendRepeatsWhileSix();
     void callbackBetweenCalls();
+    void bridgeDiesInACall_data();
     void bridgeDiesInACall();
     void bridgeHangsInACall();
     void missingLibrary();
@@ -165,14 +167,29 @@ void WineBridgeTest::callbackBetweenCalls()
     bridge->killDde();
 }
 
+void WineBridgeTest::bridgeDiesInACall_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("exits") << QByteArray("die") << QByteArray("exit code 3");
+    // Unix keeps the low byte of the exception's code, 0xC0000005.
+    QTest::newRow("faults") << QByteArray("crash") << QByteArray("exit code 5");
+}
+
 void WineBridgeTest::bridgeDiesInACall()
 {
+    QFETCH(QByteArray, how);
+    QFETCH(QByteArray, said);
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
     bridge->initDde(kTitle, events);
     const qint64 pid = bridge->processId();
-    bridge->dapiGetAllText("die");
+    QElapsedTimer clock;
+    clock.start();
+    bridge->dapiGetAllText(how);
+    // At once, not at the end of the wait for an answer.
+    QVERIFY(clock.elapsed() < 5000);
     // What came before the end is kept; then the link is over.
     QCOMPARE(events.texts, QList<QByteArray>{"last words"});
     QVERIFY(!bridge->isLinked());
@@ -181,7 +198,7 @@ void WineBridgeTest::bridgeDiesInACall()
     QVERIFY(isGone(pid));
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].contains("the bridge exited (exit code 3) before it answered"), lines[0]);
+    QVERIFY2(lines[0].contains("the bridge exited (" + said + ") before it answered"), lines[0]);
 }
 
 void WineBridgeTest::bridgeHangsInACall()

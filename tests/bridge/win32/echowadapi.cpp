@@ -1,6 +1,6 @@
 // A chat library for the bridge's tests: it hands every text back through the callbacks, so that
 // what crosses the wire can be compared byte for byte, and it can die, hang or call back later
-// from the message loop when the fetch is asked to under those titles.
+// from the message loop when the fetch is asked to under those titles, or fault.
 
 #include <algorithm>
 #include <cstdint>
@@ -78,6 +78,11 @@ ECHO_API std::int32_t __stdcall DapiGetAllText(const char* title)
     if (name == "die") {
         deliver("last words");
         ExitProcess(3);
+    }
+    if (name == "crash") {
+        deliver("last words");
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
     }
     if (name == "hang")
         Sleep(INFINITE);
