@@ -28,7 +28,7 @@
 namespace hgs::wire {
 
 // One text on the wire: far more than any chat the client keeps (a million lines of 60 bytes
-// are 60 MiB), and little enough that a reader may hold it.
+// are about 57 MiB), and little enough that a reader may hold it.
 inline constexpr std::uint32_t kMaxTextBytes = 64u * 1024u * 1024u;
 // The largest legal body: DapiCommunicate's three texts, their counts and a number.
 inline constexpr std::uint32_t kMaxBodyBytes = 1 + 4 + 3 * (4 + kMaxTextBytes);
