@@ -19,10 +19,14 @@ test_packages=(
     desktop-file-utils appstream
     # the card under a real window manager in a virtual X server
     xvfb openbox x11-utils xdotool
+    # the bridge to a Windows chat library and its tests: 32-bit Wine and the mingw-w64 cross
+    # compiler (about a minute and 2.4 GB)
+    wine wine32:i386 g++-mingw-w64-i686
 )
 
 # Architectures that the test packages need besides the machine's own.
-test_architectures=()
+# wine32 is an i386 package.
+test_architectures=(i386)
 
 case "${1:-}" in
 "") packages=("${run_packages[@]}") architectures=() ;;

@@ -1,48 +1,52 @@
 // The Hogsnort player card: one window beside the chat client.
 
 #include "chatlink.h"
+#include "commandline.h"
 #include "desktopidentity.h"
 #include "displayprobe.h"
 #include "hgs_playercard.h"
-#include "librarybridge.h"
 #include "terminationsignals.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
-// Without a display Qt stops with a long message about platform plugins; say what is wrong.
-// Only X11 and Wayland desktops are told by these variables.
-bool hasDisplay()
+// Qt stops with a long message about platform plugins without a display, and aborts with one
+// about a broken installation when the display cannot be opened; say what is wrong instead.
+std::optional<std::string> displayProblem(int argc, char* argv[])
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-#else
-    return true;
+    // Only X11 and Wayland desktops are told by these variables.
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return "no display found (DISPLAY and WAYLAND_DISPLAY are unset); start the card from a "
+               "desktop session";
 #endif
+    if (const std::optional<std::string> display = hgs::unreachableDisplay(argc, argv))
+        return "cannot open display " + *display;
+    return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (!hasDisplay()) {
-        std::fputs("hgs-player: no display found (DISPLAY and WAYLAND_DISPLAY are unset); start "
-                   "the card from a desktop session\n",
-                   stderr);
-        return 1;
-    }
-    if (const std::optional<std::string> display = hgs::unreachableDisplay(argc, argv)) {
-        std::fprintf(stderr, "hgs-player: cannot open display %s\n", display->c_str());
+    if (const std::optional<std::string> problem = displayProblem(argc, argv)) {
+        // --help and --version need no display, and a mistyped option is the first thing to say.
+        {
+            const QCoreApplication commandLine(argc, argv);
+            hgs::readCommandLine(QCoreApplication::arguments());
+        }
+        std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
         return 1;
     }
     QApplication app(argc, argv);
     hgs::introduceProgramToDesktop();
-    hgs::WadapiLibrary library;
-    hgs::LibraryBridge bridge(library.functions());
-    hgs::ChatLink link(bridge);
+    hgs::ChosenLink chosen(hgs::readCommandLine(QApplication::arguments()));
+    hgs::ChatLink link(chosen.bridge());
     hgs::HGS_PlayerCard window(link);
     const hgs::TerminationSignals termination(window);
     window.load();

@@ -1,0 +1,36 @@
+#pragma once
+// The chat library loaded into the bridge: its six functions found by their plain names or, where
+// a library exports them stdcall-decorated, by the decorated ones.
+
+#include "wadapiabi.h"
+#include "wireformat.h"
+
+#include <string>
+#include <windows.h>
+
+namespace hgs::bridge {
+
+class WadapiModule {
+public:
+    // Loads "wadapi" through the system's search, or exactly `path` when it is not empty.
+    explicit WadapiModule(const std::wstring& path);
+    ~WadapiModule();
+    WadapiModule(const WadapiModule&) = delete;
+    WadapiModule& operator=(const WadapiModule&) = delete;
+
+    const wadapi::Functions& functions() const { return m_functions; }
+    // Bits of wire::Function for the functions found.
+    std::int32_t foundMask() const;
+    // The file loaded, or why nothing was, in UTF-8.
+    const std::string& description() const { return m_description; }
+
+private:
+    HMODULE m_module = nullptr;
+    wadapi::Functions m_functions;
+    std::string m_description;
+};
+
+// UTF-8 from the system's wide text, for the card and for standard error.
+std::string utf8(const std::wstring& text);
+
+} // namespace hgs::bridge

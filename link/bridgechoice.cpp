@@ -1,0 +1,112 @@
+#include "bridgechoice.h"
+
+#include "librarybridge.h"
+#include "processbridge.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace hgs {
+
+namespace {
+
+#if !defined(Q_OS_WIN)
+QString findWine(const LinkOptions& options)
+{
+    QString wine = options.wineProgram;
+    if (wine.isEmpty())
+        wine = qEnvironmentVariable("HGS_WINE");
+    if (wine.isEmpty())
+        wine = QStringLiteral("wine");
+    if (wine.contains(u'/')) {
+        const QFileInfo file(wine);
+        return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(wine);
+}
+#endif
+
+} // namespace
+
+bool LinkOptions::usesBridge() const
+{
+    return bridge || library.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive);
+}
+
+QStringList bridgeFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance()) {
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        folders << programFolder.absolutePath()
+                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_BRIDGEDIR_FROM_BINDIR));
+    }
+    return folders;
+}
+
+QString bridgeLibraryPath(const QString& path)
+{
+#if defined(Q_OS_WIN)
+    return path;
+#else
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return path;
+    return QStringLiteral("Z:") + file.absoluteFilePath().replace(u'/', u'\\');
+#endif
+}
+
+std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
+                                                   const QStringList& folders)
+{
+    QString bridge;
+    for (const QString& folder : folders) {
+        const QFileInfo file(QDir(folder).filePath(QLatin1String(kBridgeProgramName)));
+        if (file.isFile()) {
+            bridge = file.absoluteFilePath();
+            break;
+        }
+    }
+    if (bridge.isEmpty())
+        return QStringLiteral("chat bridge %1 not found (looked in %2)")
+            .arg(QLatin1String(kBridgeProgramName), folders.join(QStringLiteral(", ")));
+
+    QStringList arguments;
+    if (!options.library.isEmpty())
+        arguments << QStringLiteral("--library") << bridgeLibraryPath(options.library);
+#if defined(Q_OS_WIN)
+    return BridgeCommand{bridge, arguments};
+#else
+    const QString wine = findWine(options);
+    if (wine.isEmpty())
+        return QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get install "
+                              "wine wine32), or name the program with --wine");
+    // The player's own WINEPREFIX stays as it is: the chat client and its library live there.
+    return BridgeCommand{wine, QStringList{bridge} + arguments};
+#endif
+}
+
+ChosenLink::ChosenLink(const LinkOptions& options)
+{
+    if (!options.usesBridge()) {
+        m_library = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
+                                              : std::make_unique<WadapiLibrary>(options.library);
+        m_bridge = std::make_unique<LibraryBridge>(m_library->functions());
+        return;
+    }
+    const auto command = bridgeCommand(options, bridgeFolders());
+    if (const auto* start = std::get_if<BridgeCommand>(&command)) {
+        m_bridge = std::make_unique<ProcessBridge>(start->program, start->arguments);
+        return;
+    }
+    std::fprintf(stderr, "HGS_Player: %s; the card runs without a chat link\n",
+                 qPrintable(std::get<QString>(command)));
+    m_bridge = std::make_unique<LibraryBridge>(wadapi::Functions{});
+}
+
+ChosenLink::~ChosenLink() = default;
+
+} // namespace hgs

@@ -1,0 +1,30 @@
+#pragma once
+// BridgeEvents that keep every callback as it came, bytes and all.
+
+#include "chatbridge.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace hgs::testing {
+
+struct RecordingEvents final : BridgeEvents {
+    struct Ignored {
+        QByteArray text;
+        std::int32_t number;
+        QByteArray other;
+    };
+
+    void statusReported(QByteArrayView status) override { statuses << status.toByteArray(); }
+    void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override
+    {
+        ignored << Ignored{text.toByteArray(), number, other.toByteArray()};
+    }
+    void textDelivered(QByteArrayView text) override { texts << text.toByteArray(); }
+
+    QList<QByteArray> statuses;
+    QList<Ignored> ignored;
+    QList<QByteArray> texts;
+};
+
+} // namespace hgs::testing

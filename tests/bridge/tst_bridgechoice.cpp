@@ -1,0 +1,125 @@
+// How the card starts the bridge: where it looks for the program, which wine runs it, and the
+// library path as the bridge sees it.
+
+#include "bridgechoice.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(hgs::LinkOptions)
+
+class BridgeChoiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void command_data();
+    void command();
+    void usesBridge_data();
+    void usesBridge();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_bridgeFolder;
+    QString m_bridge;
+    QString m_library;
+};
+
+void BridgeChoiceTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_bridgeFolder = m_dir.filePath(QStringLiteral("libexec"));
+    QVERIFY(QDir().mkpath(m_bridgeFolder));
+    m_bridge = QDir(m_bridgeFolder).filePath(QLatin1String(hgs::kBridgeProgramName));
+    m_library = m_dir.filePath(QStringLiteral("chat client/wadapi.dll"));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("chat client"))));
+    for (const QString& file : {m_bridge, m_library}) {
+        QFile touch(file);
+        QVERIFY(touch.open(QIODevice::WriteOnly));
+    }
+}
+
+void BridgeChoiceTest::command_data()
+{
+    QTest::addColumn<hgs::LinkOptions>("options");
+    QTest::addColumn<QByteArray>("hgsWine");
+    QTest::addColumn<QStringList>("folders");
+    // The program and its arguments, or the one line that says why not.
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList found{m_dir.filePath(QStringLiteral("empty")), m_bridgeFolder};
+    const QString unixLibrary = QStringLiteral("Z:") + QString(m_library).replace(u'/', u'\\');
+    QTest::newRow("bridge alone") << hgs::LinkOptions{true, {}, {}} << QByteArray() << found
+                                  << QStringList{QStringLiteral("/bin/sh"), m_bridge};
+    QTest::newRow("unix library path on drive Z")
+        << hgs::LinkOptions{true, m_library, {}} << QByteArray() << found
+        << QStringList{QStringLiteral("/bin/sh"), m_bridge, QStringLiteral("--library"),
+                       unixLibrary};
+    QTest::newRow("windows library path as it is")
+        << hgs::LinkOptions{true, QStringLiteral("C:\\Chat\\wadapi.dll"),
+                            QStringLiteral("/bin/true")}
+        << QByteArray() << found
+        << QStringList{QStringLiteral("/bin/true"), m_bridge, QStringLiteral("--library"),
+                       QStringLiteral("C:\\Chat\\wadapi.dll")};
+    QTest::newRow("option before variable")
+        << hgs::LinkOptions{true, {}, QStringLiteral("/bin/true")} << QByteArray("/bin/false")
+        << found << QStringList{QStringLiteral("/bin/true"), m_bridge};
+    QTest::newRow("wine by name on the path")
+        << hgs::LinkOptions{true, {}, QStringLiteral("sh")} << QByteArray() << found
+        << QStringList{QStringLiteral("/usr/bin/sh"), m_bridge};
+    QTest::newRow("no wine") << hgs::LinkOptions{true, {}, QStringLiteral("/nonexistent/wine")}
+                             << QByteArray() << found
+                             << QStringList{QStringLiteral(
+                                    "wine not found; the chat bridge needs it (Debian: apt-get "
+                                    "install wine wine32), or name the program with --wine")};
+    QTest::newRow("no bridge")
+        << hgs::LinkOptions{true, {}, {}} << QByteArray("/bin/sh")
+        << QStringList{QStringLiteral("/a"), QStringLiteral("/b")}
+        << QStringList{
+               QStringLiteral("chat bridge hgs-wadapi-bridge.exe not found (looked in /a, /b)")};
+}
+
+void BridgeChoiceTest::command()
+{
+    QFETCH(hgs::LinkOptions, options);
+    QFETCH(QByteArray, hgsWine);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, expected);
+    // Without the option, the variable names wine; here a shell stands in for it.
+    qputenv("HGS_WINE", hgsWine.isEmpty() ? QByteArray("/bin/sh") : hgsWine);
+
+    const auto command = hgs::bridgeCommand(options, folders);
+    if (const auto* start = std::get_if<hgs::BridgeCommand>(&command)) {
+        QStringList got{start->program};
+        got += start->arguments;
+        // Debian's /bin is /usr/bin; compare what the path search found by its name.
+        if (QTest::currentDataTag() == QByteArray("wine by name on the path"))
+            got[0] = QFileInfo(got[0]).fileName() == u"sh" ? expected[0] : got[0];
+        QCOMPARE(got, expected);
+    } else {
+        QCOMPARE(QStringList{std::get<QString>(command)}, expected);
+    }
+}
+
+void BridgeChoiceTest::usesBridge_data()
+{
+    QTest::addColumn<hgs::LinkOptions>("options");
+    QTest::addColumn<bool>("bridge");
+    QTest::newRow("no options") << hgs::LinkOptions{} << false;
+    QTest::newRow("native library")
+        << hgs::LinkOptions{false, QStringLiteral("/x/libwadapi.so"), {}} << false;
+    QTest::newRow("windows library")
+        << hgs::LinkOptions{false, QStringLiteral("C:\\Chat\\WADAPI.DLL"), {}} << true;
+    QTest::newRow("bridge") << hgs::LinkOptions{true, {}, {}} << true;
+}
+
+void BridgeChoiceTest::usesBridge()
+{
+    QFETCH(hgs::LinkOptions, options);
+    QFETCH(bool, bridge);
+    QCOMPARE(options.usesBridge(), bridge);
+}
+
+QTEST_GUILESS_MAIN(BridgeChoiceTest)
+#include "tst_bridgechoice.moc"
