@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "librarybridge.h"
 #include "recordingwadapi.h"
+#include "stderrcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,40 +25,6 @@ namespace {
 // A copy of this program started with this argument searches as the card does and prints the
 // file that it loaded.
 constexpr char kSearchMode[] = "--search-as-the-card";
-
-// Standard error of the process while it lives, as text.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 } // namespace
 
@@ -106,7 +73,7 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
 
 void WadapiLibraryTest::missingLibrary()
 {
-    StderrCapture capture;
+    testing::StderrCapture capture;
     WadapiLibrary library;
     const QString error = capture.text();
     QVERIFY(!library.isLoaded());
@@ -123,7 +90,7 @@ void WadapiLibraryTest::missingLibrary()
 
 void WadapiLibraryTest::missingFunctions()
 {
-    StderrCapture capture;
+    testing::StderrCapture capture;
     WadapiLibrary library(QStringLiteral(HGS_PARTIAL_LIBRARY));
     const QString error = capture.text();
     QVERIFY(library.isLoaded());

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <unistd.h>
@@ -20,6 +21,14 @@ public:
         dup2(m_file.handle(), STDERR_FILENO);
     }
     ~StderrCapture() { restore(); }
+
+    // Ends the capture; all of it as text.
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
 
     // Ends the capture; the lines that start with `prefix`.
     QList<QByteArray> lines(const QByteArray& prefix = "HGS_Player:")
