@@ -5,16 +5,26 @@
 
 namespace hgs {
 
+namespace {
+
+// Reads a compiled-in picture as PNG and nothing else: a reader left to find the format loads
+// every image plugin to ask it, which costs the program about a megabyte.
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
 QImage pigPicture(int index)
 {
     if (index < 0 || index >= kPigPictureCount)
         return {};
     // The pictures are compiled in (see CMakeLists.txt), so this works from the build tree too.
-    // Read as PNG and nothing else: a reader left to find the format loads every image plugin
-    // to ask it.
-    QImageReader reader(QStringLiteral(":/pigs/pig%1.png").arg(index), "PNG");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read().convertToFormat(QImage::Format_RGB888);
+    return readPng(QStringLiteral(":/pigs/pig%1.png").arg(index))
+        .convertToFormat(QImage::Format_RGB888);
 }
 
 QString pigPoseName(int index)
@@ -44,7 +54,7 @@ QIcon programIcon()
     QIcon icon;
     const QDir icons(QStringLiteral(":/icons"));
     for (const QString& file : icons.entryList(QDir::Files))
-        icon.addPixmap(QPixmap(icons.filePath(file), "PNG"));
+        icon.addPixmap(QPixmap::fromImage(readPng(icons.filePath(file))));
     return icon;
 }
 

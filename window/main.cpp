@@ -1,5 +1,6 @@
 // The Hogsnort player card: one window beside the chat client.
 
+#include "cardstyle.h"
 #include "chatlink.h"
 #include "commandline.h"
 #include "desktopidentity.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    QApplication::setStyle(new hgs::CardStyle);
     hgs::introduceProgramToDesktop();
     hgs::ChosenLink chosen(hgs::readCommandLine(QApplication::arguments()));
     hgs::ChatLink link(chosen.bridge());

@@ -19,6 +19,8 @@ struct SeenMessageBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
     bool modal = false;
+    // Whether any of its buttons shows a picture.
+    bool buttonIcons = false;
 };
 
 class MessageBoxCloser final : public QObject {
@@ -50,8 +52,10 @@ private:
         if (box == nullptr || !box->isVisible())
             return;
         SeenMessageBox seen{box->windowTitle(), box->text(), box->icon(), {}, box->isModal()};
-        for (QAbstractButton* each : box->buttons())
+        for (QAbstractButton* each : box->buttons()) {
             seen.buttons.append(box->standardButton(each));
+            seen.buttonIcons = seen.buttonIcons || !each->icon().isNull();
+        }
         m_seen.append(seen);
         if (onAnswer)
             onAnswer(seen);

@@ -2,6 +2,7 @@
 // looks, the focus, the message box, the accessibility names, and which library calls the load,
 // the close and each button make.
 
+#include "cardstyle.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatbridge.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -134,12 +136,26 @@ QStringList visibleControlNames()
             "Shape2",  "secondpig", "getanydata", "Line2",    "about"};
 }
 
+// A desktop style that puts a picture on a dialog's buttons, as many do.
+class ButtonPicturesStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 class PlayerCardTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the program does, over a desktop style that would give the box's OK a picture.
+    void initTestCase() { QApplication::setStyle(new hgs::CardStyle(new ButtonPicturesStyle)); }
     void geometry_data();
     void geometry();
     void windowIsFixedWithCloseBoxOnly();
@@ -408,6 +424,7 @@ void PlayerCardTest::messageBox()
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>({QMessageBox::Ok}));
+    QVERIFY(!box.buttonIcons);
     QVERIFY(box.modal);
 }
 
