@@ -1,6 +1,7 @@
 #include "pigart.h"
 #include "pigpictures.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QProcess>
 #include <QRect>
@@ -101,6 +102,8 @@ class PigPicturesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, before any other test reads a picture without naming its format.
+    void picturesLoadNoImagePlugin();
     void embeddedPictureIsPlain24BitRgb_data();
     void embeddedPictureIsPlain24BitRgb();
     void embeddedPictureMatchesDrawing_data();
@@ -121,6 +124,23 @@ private slots:
     void toolWritesEveryPicture();
     void toolWithoutFolderFails();
 };
+
+// A picture read without its format named asks every image format plugin to read it, loading
+// them all (and libjpeg) into the card.
+void PigPicturesTest::picturesLoadNoImagePlugin()
+{
+    for (int index = 0; index < hgs::kPigPictureCount; ++index)
+        QVERIFY(!hgs::pigPicture(index).isNull());
+    QVERIFY(!hgs::programIcon().isNull());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QByteArrayList plugins;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.contains("/imageformats/"))
+            plugins.append(line);
+    }
+    QVERIFY2(plugins.isEmpty(), plugins.join('\n').constData());
+}
 
 void PigPicturesTest::embeddedPictureIsPlain24BitRgb_data()
 {
