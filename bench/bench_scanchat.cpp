@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -60,25 +61,31 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
-bool writeFile(QByteArrayView text)
+// Creates the scratch file anew (whatever stood at its name removed) and writes `parts` into it;
+// gives the descriptor, or -1. The card's own scratch file does the same.
+int createAndWrite(std::initializer_list<QByteArrayView> parts)
 {
-    const int fd = ::open(kScratch, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ::unlink(kScratch);
+    const int fd = ::open(kScratch, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, text.data(), size_t(text.size())) && writeAll(fd, "\r\n", 2);
-    return ::close(fd) == 0 && written;
+        return -1;
+    for (QByteArrayView part : parts) {
+        if (!writeAll(fd, part.data(), size_t(part.size()))) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
 }
 
-bool readFile(QByteArray& into)
+// Reads the file back through the descriptor that wrote it, and closes it.
+bool readBackAndClose(int fd, QByteArray& into)
 {
-    const int fd = ::open(kScratch, O_RDONLY);
-    if (fd < 0)
-        return false;
     struct stat status {};
     bool read = ::fstat(fd, &status) == 0;
     into.resize(read ? qsizetype(status.st_size) : 0);
     for (qsizetype done = 0; read && done < into.size();) {
-        const ssize_t got = ::read(fd, into.data() + done, size_t(into.size() - done));
+        const ssize_t got = ::pread(fd, into.data() + done, size_t(into.size() - done), done);
         if (got <= 0)
             read = false;
         else
@@ -119,8 +126,13 @@ void BM_Floor(benchmark::State& state)
     QByteArray readBack;
     std::vector<Span> lines;
     for (auto _ : state) {
-        if (!writeFile("xxx") || ::unlink(kScratch) != 0 || !writeFile(chat) ||
-            !readFile(readBack)) {
+        const int marker = createAndWrite({"xxx", "\r\n"});
+        if (marker < 0 || ::close(marker) != 0 || ::unlink(kScratch) != 0) {
+            state.SkipWithError("the scratch file failed");
+            return;
+        }
+        const int text = createAndWrite({chat, "\r\n"});
+        if (text < 0 || !readBackAndClose(text, readBack)) {
             state.SkipWithError("the scratch file failed");
             return;
         }
@@ -207,6 +219,7 @@ public:
         }
         std::sort(sizes.begin(), sizes.end());
         std::map<std::string, double> perLine;
+        std::map<std::string, double> floorPerLine;
         for (const auto& [numbers, size] : sizes) {
             const Times& times = m_times.at(size);
             if (times.scan.empty() || times.floor.empty())
@@ -214,15 +227,20 @@ public:
             const double scan = median(times.scan);
             const double floor = median(times.floor);
             perLine[size] = scan * 1e6 / double(numbers.front());
+            floorPerLine[size] = floor * 1e6 / double(numbers.front());
             std::printf("%-14s %5zu %10.3f %10.3f %7.2f %13.1f\n", size.c_str(),
                         std::min(times.scan.size(), times.floor.size()), scan, floor, scan / floor,
                         perLine[size]);
         }
-        const auto small = perLine.find("32767/0/1");
-        const auto large = perLine.find("1000000/0/1");
-        if (small != perLine.end() && large != perLine.end())
-            std::printf("time per line at 1,000,000 lines / at 32,767 lines: %.2f\n",
-                        large->second / small->second);
+        // How far from linear the scan is, beside how far the floor itself is.
+        const auto growth = [](const std::map<std::string, double>& perLine) {
+            const auto small = perLine.find("32767/0/1");
+            const auto large = perLine.find("1000000/0/1");
+            return small != perLine.end() && large != perLine.end() ? large->second / small->second
+                                                                    : 0.0;
+        };
+        std::printf("time per line at 1,000,000 lines / at 32,767 lines: scan %.2f, floor %.2f\n",
+                    growth(perLine), growth(floorPerLine));
     }
 
 private:
