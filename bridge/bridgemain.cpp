@@ -3,11 +3,13 @@
 
 #include "countedtext.h"
 #include "stdiowire.h"
+#include "textarea.h"
 #include "wadapimodule.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,9 +21,14 @@ using hgs::wire::Kind;
 
 constexpr char kName[] = "hgs-wadapi-bridge";
 
-// The library calls back with its own values alone; the one output of this process is the only
-// place those calls can reach.
+// The library calls back with its own values alone; the one output of this process, and the
+// text area shared with the card, are the only places those calls can reach.
 hgs::bridge::FrameOutput* g_output = nullptr;
+hgs::bridge::TextArea* g_area = nullptr;
+// The thread that runs the requests, and whether one runs now: only then may a text go through
+// the area, since the card reads the area's texts before it sends its next request.
+DWORD g_requestThread = 0;
+bool g_inRequest = false;
 
 void sayNotPassedOn(Kind kind)
 {
@@ -57,6 +64,14 @@ void WADAPI_CALL onIgnored(const char* text, std::int32_t number, const char* ot
 
 void WADAPI_CALL onText(const char* text)
 {
+    const std::string_view bytes = inboundText(text);
+    if (g_area && g_inRequest && GetCurrentThreadId() == g_requestThread &&
+        bytes.size() >= hgs::wire::kAreaTextMinBytes) {
+        if (const std::optional<std::uint32_t> offset = g_area->place(bytes)) {
+            sendOrSay({Kind::TextInArea, {std::int32_t(*offset), std::int32_t(bytes.size())}, {}});
+            return;
+        }
+    }
     sendTextOrSay(Kind::Text, text);
 }
 
@@ -115,9 +130,10 @@ LONG WINAPI endOnFault(EXCEPTION_POINTERS* fault)
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: %s [--library PATH]\n"
+                 "usage: %s [--library PATH] [--text-area PATH]\n"
                  "Loads the chat library \"wadapi\" (or exactly PATH) and serves it to the "
-                 "card on standard input and output.\n",
+                 "card on standard input and output, long chat texts through the text area "
+                 "file that the card made.\n",
                  kName);
     return 2;
 }
@@ -146,7 +162,11 @@ int serve(const hgs::wadapi::Functions& functions, hgs::bridge::RequestInput& in
                              kName, unsigned(request.kind));
                 return 2;
             }
+            if (g_area)
+                g_area->beginRequest();
+            g_inRequest = true;
             const Frame end = run(functions, request);
+            g_inRequest = false;
             if (request.kind == Kind::InitDde)
                 linkOpen = true;
             else if (request.kind == Kind::KillDde)
@@ -173,10 +193,13 @@ int serve(const hgs::wadapi::Functions& functions, hgs::bridge::RequestInput& in
 int wmain(int argc, wchar_t** argv)
 {
     std::wstring library;
+    std::wstring areaPath;
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument = argv[i];
         if (argument == L"--library" && i + 1 < argc)
             library = argv[++i];
+        else if (argument == L"--text-area" && i + 1 < argc)
+            areaPath = argv[++i];
         else
             return usage();
     }
@@ -191,14 +214,21 @@ int wmain(int argc, wchar_t** argv)
     try {
         hgs::bridge::FrameOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
         const hgs::bridge::WadapiModule module(library);
+        std::optional<hgs::bridge::TextArea> area;
+        if (!areaPath.empty())
+            area.emplace(areaPath);
+        const std::uint32_t areaBytes = area ? area->size() : 0;
         if (!output.send({Kind::Hello,
-                          {hgs::wire::kWireVersion, module.foundMask()},
+                          {hgs::wire::kWireVersion, module.foundMask(), std::int32_t(areaBytes)},
                           {module.description()}}))
             return 1;
         g_output = &output;
+        g_area = areaBytes > 0 ? &*area : nullptr;
+        g_requestThread = GetCurrentThreadId();
         hgs::bridge::RequestInput input(GetStdHandle(STD_INPUT_HANDLE));
         const int status = serve(module.functions(), input, output);
         g_output = nullptr;
+        g_area = nullptr;
         if (status != 0) {
             // The reader may still wait on the input; it need not be stopped to end.
             std::fflush(stderr);

@@ -47,7 +47,7 @@ QStringList bridgeFolders()
     return folders;
 }
 
-QString bridgeLibraryPath(const QString& path)
+QString pathForBridge(const QString& path)
 {
 #if defined(Q_OS_WIN)
     return path;
@@ -76,7 +76,7 @@ std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
 
     QStringList arguments;
     if (!options.library.isEmpty())
-        arguments << QStringLiteral("--library") << bridgeLibraryPath(options.library);
+        arguments << QStringLiteral("--library") << pathForBridge(options.library);
 #if defined(Q_OS_WIN)
     return BridgeCommand{bridge, arguments};
 #else

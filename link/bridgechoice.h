@@ -44,9 +44,9 @@ QStringList bridgeFolders();
 std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
                                                    const QStringList& folders);
 
-// A library path as the bridge sees it: under Wine an existing Unix path becomes the path on
+// A file's path as the bridge sees it: under Wine an existing Unix path becomes the path on
 // Wine's drive Z:, which shows the whole file system; anything else is passed as it is.
-QString bridgeLibraryPath(const QString& path);
+QString pathForBridge(const QString& path);
 
 // The chat library the card talks to, chosen by the options; without any it is found and loaded
 // into the card exactly as it always was. A way that cannot be taken is said in one line, and the

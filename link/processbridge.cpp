@@ -1,6 +1,11 @@
 #include "processbridge.h"
 
+#include "bridgechoice.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -58,7 +63,45 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
     // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it was.
     m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
 #endif
-    m_process.start(program, arguments);
+    QStringList withArea = arguments;
+    if (const std::optional<QString> area = makeTextArea())
+        withArea << QStringLiteral("--text-area") << *area;
+    m_process.start(program, withArea);
+}
+
+std::optional<QString> ProcessBridge::makeTextArea()
+{
+    // In the user's own runtime folder (memory, and no one else's to read), else the temporary
+    // folder; the file is the user's alone either way.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    // Its bytes take room only as texts are written into them, and a text that finds the folder
+    // full would end the bridge: the area takes at most half of what is free there.
+    const qint64 size =
+        std::min<qint64>(wire::kAreaBytes, QStorageInfo(folder).bytesAvailable() / 2);
+    if (size < wire::kAreaTextMinBytes)
+        return std::nullopt;
+    m_areaFile.setFileTemplate(QDir(folder).filePath(QStringLiteral("hgs-player-XXXXXX.text")));
+    if (!m_areaFile.open() || !m_areaFile.resize(size))
+        return std::nullopt;
+    m_area = m_areaFile.map(0, size);
+    if (!m_area) {
+        m_areaFile.remove();
+        return std::nullopt;
+    }
+    m_areaMapped = size;
+    return pathForBridge(m_areaFile.fileName());
+}
+
+void ProcessBridge::dropTextArea()
+{
+    if (m_area)
+        m_areaFile.unmap(const_cast<uchar*>(m_area));
+    m_area = nullptr;
+    m_areaMapped = 0;
+    m_areaBytes = 0;
+    m_areaFile.remove();
 }
 
 ProcessBridge::~ProcessBridge()
@@ -132,10 +175,12 @@ std::optional<Frame> ProcessBridge::call(Frame request, Function function)
     m_process.write(out.data(), qint64(out.size()));
 
     m_inCall = true;
+    m_requestRuns = true;
     m_end.reset();
     const bool answered =
         readUntil([this] { return m_end.has_value(); }, m_timeouts.answer, m_timeouts.call);
     m_inCall = false;
+    m_requestRuns = false;
     std::optional<Frame> end = std::move(m_end);
     m_end.reset();
     if (!answered)
@@ -265,6 +310,8 @@ bool ProcessBridge::handle(const wire::FrameView& frame)
         deliver(frame);
         return m_phase != Phase::Ended;
     }
+    if (frame.kind == Kind::TextInArea)
+        return deliverFromArea(frame);
     endLink(QStringLiteral("the bridge sent a request (kind %1)").arg(unsigned(frame.kind)));
     return false;
 }
@@ -279,6 +326,14 @@ bool ProcessBridge::takeHello(const wire::FrameView& hello)
         return false;
     }
     m_functions = hello.numbers[1] & wire::kAllFunctions;
+    // The bridge has the area's file open now, or does not use it: either way its name goes.
+    if (m_area && hello.numbers[2] > 0) {
+        m_areaBytes = std::min<qint64>(hello.numbers[2], m_areaMapped);
+        m_areaFile.setAutoRemove(false);
+        QFile::remove(m_areaFile.fileName());
+    } else {
+        dropTextArea();
+    }
     const QString library =
         QString::fromUtf8(hello.texts[0].data(), qsizetype(hello.texts[0].size()));
     if (m_functions == 0) {
@@ -322,6 +377,29 @@ void ProcessBridge::deliver(const wire::FrameView& callback)
     default:
         break;
     }
+}
+
+bool ProcessBridge::deliverFromArea(const wire::FrameView& frame)
+{
+    // Only the texts of the running request lie there; a later one may have taken their place.
+    if (!m_requestRuns || m_end) {
+        endLink(QStringLiteral("the bridge put a text in the shared area between calls"));
+        return false;
+    }
+    const qint64 offset = frame.numbers[0];
+    const qint64 size = frame.numbers[1];
+    if (offset < 0 || size < 0 || offset + size > m_areaBytes) {
+        endLink(QStringLiteral("the bridge placed a text of %1 bytes at %2, outside the %3 bytes "
+                               "of the shared area")
+                    .arg(size)
+                    .arg(offset)
+                    .arg(m_areaBytes));
+        return false;
+    }
+    if (m_events)
+        m_events->textDelivered(
+            QByteArrayView(reinterpret_cast<const char*>(m_area) + offset, size));
+    return m_phase != Phase::Ended;
 }
 
 void ProcessBridge::readBetweenCalls()

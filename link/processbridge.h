@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <chrono>
 #include <optional>
 
@@ -32,7 +33,8 @@ public:
     };
 
     // Starts `program` with `arguments` (no shell) at once, so that its start overlaps the
-    // card's own; the first call waits for it.
+    // card's own; the first call waits for it. The text area that the bridge shares with the
+    // card is named to it as two more arguments, --text-area and the file's path.
     ProcessBridge(const QString& program, const QStringList& arguments, Timeouts timeouts);
     ProcessBridge(const QString& program, const QStringList& arguments)
         : ProcessBridge(program, arguments, Timeouts{})
@@ -50,6 +52,8 @@ public:
 
     // False once the link has ended: the bridge failed, or the library could not be loaded.
     bool isLinked() const { return m_phase != Phase::Ended; }
+    // Whether the bridge took the shared text area for long texts.
+    bool usesTextArea() const { return m_areaBytes > 0; }
     // The bridge's process id while it runs, else 0.
     qint64 processId() const { return m_process.processId(); }
 
@@ -76,6 +80,11 @@ private:
     bool readUntil(Done done, std::chrono::milliseconds silence, std::chrono::milliseconds most);
     void readBetweenCalls();
     void bridgeFinished();
+    // Makes and maps the file of the shared text area; its path as the bridge sees it, or
+    // nothing when there is none.
+    std::optional<QString> makeTextArea();
+    void dropTextArea();
+    bool deliverFromArea(const wire::FrameView& frame);
     void endLink(const QString& why);
     void stopProcess(Stop stop);
 
@@ -86,7 +95,16 @@ private:
     Phase m_phase = Phase::Starting;
     BridgeEvents* m_events = nullptr;
     std::int32_t m_functions = 0;
+    // The shared text area while the bridge uses it: its file, unnamed once the bridge has it
+    // open, and its bytes.
+    QTemporaryFile m_areaFile;
+    const uchar* m_area = nullptr;
+    qint64 m_areaMapped = 0;
+    // What of it the bridge uses.
+    qint64 m_areaBytes = 0;
     bool m_inCall = false;
+    // A request has gone out and its end has not come yet.
+    bool m_requestRuns = false;
     std::optional<wire::Frame> m_end;
 };
 

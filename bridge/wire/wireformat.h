@@ -20,6 +20,14 @@
 // One request at a time: the card sends a request and reads until its end (CallEnd, or
 // CommunicateEnd for DapiCommunicate), handing on every callback frame that comes before it.
 // Callback frames may also come while no request runs. The bridge's first frame is Hello.
+//
+// The shared text area: a file that the card makes and maps, named to the bridge on its command
+// line (--text-area PATH), which maps it too and says in Hello how many of its bytes it uses (0:
+// none). A chat text of at least kAreaTextMinBytes that the library delivers while a request runs
+// may then be copied into the area instead of through the pipe: the texts of one request lie one
+// behind the other from offset 0, and TextInArea says where. The card reads each before it
+// sends its next request, when the bridge starts again from 0. A text that does not fit, or that
+// comes between requests, goes through the pipe as before.
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +43,13 @@ inline constexpr std::uint32_t kMaxBodyBytes = 1 + 4 + 3 * (4 + kMaxTextBytes);
 inline constexpr std::uint32_t kLengthBytes = 4;
 
 // Raised when the frames change in a way that an older peer would misread.
-inline constexpr std::int32_t kWireVersion = 1;
+inline constexpr std::int32_t kWireVersion = 2;
+
+// The shared text area's size: room for any one text that the wire takes.
+inline constexpr std::uint32_t kAreaBytes = kMaxTextBytes;
+// A shorter text goes through the pipe: for it the copy there costs less than the pages it
+// would touch in the area.
+inline constexpr std::uint32_t kAreaTextMinBytes = 64u * 1024u;
 
 enum class Kind : std::uint8_t {
     // card -> bridge
@@ -46,12 +60,15 @@ enum class Kind : std::uint8_t {
     DapiUnregister,  // title
     KillDde,         // -
     // bridge -> card
-    Hello = 0x40,   // wire version, functions found (bit i: Function i), what was loaded or why not
+    // wire version, functions found (bit i: Function i), text area bytes in use, what was loaded
+    // or why not
+    Hello = 0x40,
     Status,         // status
     Ignored,        // text, number, other
     Text,           // text
     CallEnd,        // return value
     CommunicateEnd, // return value, target and text as the library left its copies
+    TextInArea,     // offset, byte count: a delivered text that lies in the shared text area
 };
 
 // The library's six functions, as bits of Hello's second number.
@@ -87,11 +104,13 @@ inline constexpr std::optional<std::string_view> kindShape(Kind kind)
     case Kind::KillDde:
         return "";
     case Kind::Hello:
-        return "NNT";
+        return "NNNT";
     case Kind::Ignored:
         return "TNT";
     case Kind::CallEnd:
         return "N";
+    case Kind::TextInArea:
+        return "NN";
     case Kind::CommunicateEnd:
         return "NTT";
     }

@@ -32,9 +32,10 @@ QByteArray u32(std::uint32_t value)
     return QByteArray(reinterpret_cast<const char*>(&value), 4); // little-endian machines only
 }
 
-Frame hello(std::int32_t functions = hgs::wire::kAllFunctions, std::int32_t version = 1)
+Frame hello(std::int32_t functions = hgs::wire::kAllFunctions,
+            std::int32_t version = hgs::wire::kWireVersion, std::int32_t areaBytes = 0)
 {
-    return {Kind::Hello, {version, functions}, {"Z:\\chat\\wadapi.dll"}};
+    return {Kind::Hello, {version, functions, areaBytes}, {"Z:\\chat\\wadapi.dll"}};
 }
 
 const Frame kEnd{Kind::CallEnd, {0}, {}};
@@ -149,10 +150,29 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink_data()
     QTest::newRow("cannot start") << QStringLiteral("/nonexistent/hgs-wadapi-bridge")
                                   << QStringList()
                                   << QByteArray("cannot start /nonexistent/hgs-wadapi-bridge");
+    const QByteArray withArea = bytesOf({hello(hgs::wire::kAllFunctions, hgs::wire::kWireVersion,
+                                               std::int32_t(hgs::wire::kAreaBytes))});
+    QTest::newRow("text past the shared area")
+        << sh
+        << peer(withArea, initBytes,
+                bytesOf({{Kind::TextInArea, {std::int32_t(hgs::wire::kAreaBytes) - 9, 10}, {}}}),
+                wait)
+        << QByteArray("a text of 10 bytes at 67108855, outside the");
+    QTest::newRow("negative place in the shared area")
+        << sh << peer(withArea, initBytes, bytesOf({{Kind::TextInArea, {-1, 10}, {}}}), wait)
+        << QByteArray("a text of 10 bytes at -1, outside the");
+    QTest::newRow("shared area not in use")
+        << sh << peer(ok, initBytes, bytesOf({{Kind::TextInArea, {0, 1}, {}}}), wait)
+        << QByteArray("outside the 0 bytes of the shared area");
+    QTest::newRow("shared area between calls")
+        << sh << peer(ok, initBytes, bytesOf({kEnd, {Kind::TextInArea, {0, 1}, {}}}), wait)
+        << QByteArray("put a text in the shared area between calls");
     QTest::newRow("library not loaded")
         << sh
-        << peer(bytesOf({{Kind::Hello, {1, 0}, {"cannot load \"wadapi\" (error 126)"}}}), 0, {},
-                wait)
+        << peer(bytesOf({{Kind::Hello,
+                          {hgs::wire::kWireVersion, 0, 0},
+                          {"cannot load \"wadapi\" (error 126)"}}}),
+                0, {}, wait)
         << QByteArray(
                "chat library through the bridge: cannot load \"wadapi\" (error 126); the card "
                "runs without a chat link");

@@ -9,6 +9,7 @@
 #include "recordingevents.h"
 #include "stderrcapture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -52,6 +53,7 @@ private slots:
     void initTestCase();
     void everyByteBothWays_data();
     void everyByteBothWays();
+    void longTextsThroughTheSharedArea();
     void sendRepeatsWhileSix_data();
     void sendRepeatsWhileSix();
     void callbackBetweenCalls();
@@ -125,6 +127,34 @@ void WineBridgeTest::everyByteBothWays()
     bridge->killDde();
     QVERIFY(isGone(pid));
     QVERIFY(bridge->isLinked() == false);
+    QCOMPARE(stderrLines.lines(), QList<QByteArray>());
+}
+
+// Two long texts in one call lie one behind the other in the shared area; the status, as long,
+// comes through the pipe. The area's file has lost its name by the time the link is open.
+void WineBridgeTest::longTextsThroughTheSharedArea()
+{
+    hgs::testing::StderrCapture stderrLines;
+    hgs::testing::RecordingEvents events;
+    auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
+    bridge->initDde(kTitle, events);
+    QVERIFY(bridge->usesTextArea());
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QCOMPARE(QDir(runtime).entryList({QStringLiteral("hgs-player-*")}, QDir::Files), QStringList());
+
+    const QByteArray bytes = allBytes().repeated(1000);
+    QByteArray target = "Truffle";
+    QByteArray text = bytes;
+    bridge->dapiCommunicate(kTitle, 3, target, text);
+    QCOMPARE(events.texts, (QList<QByteArray>{bytes, bytes}));
+    QCOMPARE(events.statuses, QList<QByteArray>{bytes});
+    // A short text after them goes through the pipe, and the next call's long text starts the
+    // area anew.
+    bridge->dapiGetAllText("short");
+    bridge->dapiCommunicate(kTitle, 2, target, text);
+    QCOMPARE(events.texts, (QList<QByteArray>{bytes, bytes, "short", bytes}));
+    QVERIFY(bridge->isLinked());
+    bridge->killDde();
     QCOMPARE(stderrLines.lines(), QList<QByteArray>());
 }
 

@@ -85,11 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Frame{Kind::DapiGetAllText, {}, {"HGS_Player"}},
                     Frame{Kind::DapiCommunicate, {2}, {"HGS_Player", allBytes(), allBytes()}},
                     Frame{Kind::DapiUnregister, {}, {"HGS_Player"}}, Frame{Kind::KillDde, {}, {}},
-                    Frame{Kind::Hello, {1, 63}, {"Z:\\wadapi.dll"}}, Frame{Kind::Status, {}, {"6"}},
+                    Frame{Kind::Hello, {2, 63, 67108864}, {"Z:\\wadapi.dll"}},
+                    Frame{Kind::Status, {}, {"6"}},
                     Frame{Kind::Ignored, {-2147483647 - 1}, {"a", std::string(1, '\0')}},
                     Frame{Kind::Text, {}, {std::string("line\r\n\x1A\0end", 11)}},
                     Frame{Kind::CallEnd, {-1}, {}},
-                    Frame{Kind::CommunicateEnd, {0}, {"Truffle", ""}}));
+                    Frame{Kind::CommunicateEnd, {0}, {"Truffle", ""}},
+                    Frame{Kind::TextInArea, {65536, 1190170}, {}}));
 
 TEST(WireLayout, StatusFrameIsLengthKindCountBytes)
 {

@@ -94,8 +94,8 @@ ECHO_API std::int32_t __stdcall DapiGetAllText(const char* title)
     return 0;
 }
 
-// Reports the text as the status, the target and text as ignored, the text as a delivery, then
-// turns the target's copy round in place.
+// Reports the text as the status, the target and text as ignored, the text as a delivery (twice
+// for the number 3), then turns the target's copy round in place.
 ECHO_API std::int32_t __stdcall DapiCommunicate(const char*, std::int32_t number, char* target,
                                                 char* text)
 {
@@ -105,6 +105,8 @@ ECHO_API std::int32_t __stdcall DapiCommunicate(const char*, std::int32_t number
     if (g_ignored)
         g_ignored(Counted(read(target)).text(), number, Counted(message).text());
     deliver(message);
+    if (number == 3)
+        deliver(message);
     if (target) {
         std::int32_t count = 0;
         std::memcpy(&count, target - 4, 4);
