@@ -99,7 +99,10 @@ ChosenLink::ChosenLink(const LinkOptions& options)
     }
     const auto command = bridgeCommand(options, bridgeFolders());
     if (const auto* start = std::get_if<BridgeCommand>(&command)) {
-        m_bridge = std::make_unique<ProcessBridge>(start->program, start->arguments);
+        m_bridge = std::make_unique<ProcessBridge>(
+            start->program, start->arguments, ProcessBridge::Timeouts{},
+            options.library.isEmpty() ? ProcessBridge::Library::Searched
+                                      : ProcessBridge::Library::Named);
         return;
     }
     std::fprintf(stderr, "HGS_Player: %s; the card runs without a chat link\n",

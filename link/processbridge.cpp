@@ -47,8 +47,8 @@ bool isEnd(Kind kind)
 } // namespace
 
 ProcessBridge::ProcessBridge(const QString& program, const QStringList& arguments,
-                             Timeouts timeouts)
-    : m_program(program), m_timeouts(timeouts)
+                             Timeouts timeouts, Library library)
+    : m_program(program), m_timeouts(timeouts), m_library(library)
 {
     // Wine's own messages and the library's go to the card's standard error as they are.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -354,6 +354,10 @@ bool ProcessBridge::takeHello(const wire::FrameView& hello)
         }
         std::fprintf(stderr, "HGS_Player: chat library %s lacks %s; those calls do nothing\n",
                      qPrintable(library), qPrintable(missing.join(QStringLiteral(", "))));
+    } else if (m_library == Library::Searched) {
+        std::fprintf(stderr,
+                     "HGS_Player: the chat bridge found \"wadapi\" by searching and loaded %s\n",
+                     qPrintable(library));
     }
     m_phase = Phase::Linked;
     return true;

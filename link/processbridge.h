@@ -32,10 +32,16 @@ public:
         std::chrono::milliseconds call{60'000};
     };
 
+    // Whether the bridge was told which library to load, or searches for "wadapi" itself.
+    enum class Library { Named, Searched };
+
     // Starts `program` with `arguments` (no shell) at once, so that its start overlaps the
     // card's own; the first call waits for it. The text area that the bridge shares with the
     // card is named to it as two more arguments, --text-area and the file's path.
-    ProcessBridge(const QString& program, const QStringList& arguments, Timeouts timeouts);
+    // A library that the bridge found by searching is named in one line, so that a player who
+    // meant to reach the real chat knows at once which one it is.
+    ProcessBridge(const QString& program, const QStringList& arguments, Timeouts timeouts,
+                  Library library = Library::Named);
     ProcessBridge(const QString& program, const QStringList& arguments)
         : ProcessBridge(program, arguments, Timeouts{})
     {}
@@ -91,6 +97,7 @@ private:
     QProcess m_process;
     QString m_program;
     Timeouts m_timeouts;
+    Library m_library;
     wire::FrameReader m_reader;
     Phase m_phase = Phase::Starting;
     BridgeEvents* m_events = nullptr;

@@ -48,6 +48,8 @@ class ProcessBridgeTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
     void callbacksNestedAndBetweenCalls();
+    void searchedLibraryIsNamed_data();
+    void searchedLibraryIsNamed();
     void brokenBridgeEndsTheLink_data();
     void brokenBridgeEndsTheLink();
 
@@ -105,6 +107,33 @@ void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("lacks DapiGetAllText; those calls do nothing"), lines[0]);
+}
+
+void ProcessBridgeTest::searchedLibraryIsNamed_data()
+{
+    QTest::addColumn<hgs::ProcessBridge::Library>("library");
+    QTest::addColumn<QList<QByteArray>>("said");
+    QTest::newRow("named") << hgs::ProcessBridge::Library::Named << QList<QByteArray>();
+    QTest::newRow("searched") << hgs::ProcessBridge::Library::Searched
+                              << QList<QByteArray>{"HGS_Player: the chat bridge found \"wadapi\" "
+                                                   "by searching and loaded Z:\\chat\\wadapi.dll"};
+}
+
+void ProcessBridgeTest::searchedLibraryIsNamed()
+{
+    QFETCH(hgs::ProcessBridge::Library, library);
+    const int initBytes = bytesOf({{Kind::InitDde, {}, {kTitle.toStdString()}}}).size();
+    hgs::testing::StderrCapture stderrLines;
+    hgs::testing::RecordingEvents events;
+    {
+        hgs::ProcessBridge bridge(QStringLiteral("/bin/sh"),
+                                  peer(bytesOf({hello()}), initBytes, bytesOf({kEnd}),
+                                       QStringLiteral("exec cat >/dev/null")),
+                                  {kShort * 10, kShort * 10, kShort * 10}, library);
+        bridge.initDde(kTitle, events);
+        QVERIFY(bridge.isLinked());
+    }
+    QTEST(stderrLines.lines(), "said");
 }
 
 void ProcessBridgeTest::brokenBridgeEndsTheLink_data()
