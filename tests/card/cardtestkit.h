@@ -8,11 +8,21 @@
 #include "codepage.h"
 #include "fakechatbridge.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace hgs::testing {
+
+// What the file at `path` holds, or "<missing>".
+inline QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
 
 inline const QString kAnnouncement =
     QString::fromUtf16(u"Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7");

@@ -14,18 +14,6 @@
 using namespace hgs;
 using namespace hgs::testing;
 
-namespace {
-
-QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-} // namespace
-
 class ChatCaptureTest : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // The scratch file is always a plain file of the card's own, and a failed write says why and
 // leaves nothing behind.
 
+#include "cardtestkit.h"
 #include "scratchfile.h"
 
 #include <QDir>
@@ -15,16 +16,9 @@
 #include <unistd.h>
 
 using namespace hgs;
+using hgs::testing::fileContent;
 
 namespace {
-
-QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
