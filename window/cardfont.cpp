@@ -32,7 +32,8 @@ QList<QFont> candidateFaces(const QFont& desktop)
     return {desktop, sans, sansCondensed};
 }
 
-// Where a push button draws its caption: its contents, inside the frame that the style draws.
+} // namespace
+
 QRect captionRect(const QPushButton& button)
 {
     QStyleOptionButton option;
@@ -40,8 +41,6 @@ QRect captionRect(const QPushButton& button)
     option.text = button.text();
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
-
-} // namespace
 
 bool fitsEveryRoom(const QFont& font, const QList<TextRoom>& texts)
 {

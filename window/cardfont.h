@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+class QPushButton;
+class QRect;
 class QWidget;
 
 namespace hgs {
@@ -31,6 +33,9 @@ bool fitsEveryRoom(const QFont& font, const QList<TextRoom>& texts);
 // system's sans-serif family, then its condensed face, in the same way; where nothing fits, the
 // desktop's font at the smallest size. A desktop font already smaller than that keeps its size.
 QFont fittingFont(const QFont& desktop, const QList<TextRoom>& texts);
+
+// Where a push button draws its caption: its contents, inside the frame that the style draws.
+QRect captionRect(const QPushButton& button);
 
 // The texts of the window's visible labels and buttons, each with the room in which its control
 // draws it, clipped to the window.

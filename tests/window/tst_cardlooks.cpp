@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 
 using hgs::HGS_PlayerCard;
@@ -29,15 +27,6 @@ struct CardRig {
     hgs::ChatLink link;
     HGS_PlayerCard window;
 };
-
-// Where the style draws a button's caption.
-QRect captionRect(const QPushButton& button)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-}
 
 } // namespace
 
@@ -113,7 +102,7 @@ void CardLooksTest::everyTextFitsItsControl()
         ++texts;
         QCOMPARE(button->font(), card);
         const QFontMetrics metrics(button->font());
-        const QRect room = captionRect(*button);
+        const QRect room = hgs::captionRect(*button);
         QVERIFY2(metrics.horizontalAdvance(button->text()) < room.width(),
                  qPrintable(button->objectName()));
         QVERIFY2(metrics.height() <= room.height(), qPrintable(button->objectName()));
