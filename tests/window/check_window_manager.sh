@@ -90,10 +90,14 @@ for size in 16 32 48 64 128; do
 done
 xprop -id "$window" WM_CLASS | grep -q '"hgs-player"' || fail "WM_CLASS is not hgs-player"
 
-# The window manager's close (Alt+F4 in openbox) ends the program normally.
+# The window manager's close (Alt+F4 in openbox) ends the program normally. The key is sent again
+# each second while the card runs: now and then openbox has not taken the focus change when the
+# first one comes.
 xdotool windowactivate --sync "$window" || fail "the window could not be activated"
-xdotool key alt+F4
-for _ in $(seq 100); do
+for tick in $(seq 0 99); do
+    if ((tick % 10 == 0)); then
+        xdotool windowactivate "$window" key alt+F4 2>/dev/null
+    fi
     kill -0 "$card" 2>/dev/null || break
     sleep 0.1
 done
