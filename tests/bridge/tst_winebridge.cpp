@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,6 +69,9 @@ private:
                                               hgs::ProcessBridge::Timeouts timeouts = {});
 
     QString m_wine;
+    // The shared text areas are made in the runtime folder: one of the test's own, so that what
+    // it finds there is its own and not another program's.
+    QTemporaryDir m_runtime;
 };
 
 void WineBridgeTest::initTestCase()
@@ -79,6 +83,8 @@ void WineBridgeTest::initTestCase()
         QSKIP("the bridge program was not cross-built (no i686-w64-mingw32-g++-posix); the Wine "
               "tests skip");
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
 }
 
 std::unique_ptr<hgs::ProcessBridge> WineBridgeTest::start(const QString& library,
@@ -139,8 +145,8 @@ void WineBridgeTest::longTextsThroughTheSharedArea()
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
     bridge->initDde(kTitle, events);
     QVERIFY(bridge->usesTextArea());
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QCOMPARE(QDir(runtime).entryList({QStringLiteral("hgs-player-*")}, QDir::Files), QStringList());
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), m_runtime.path());
+    QCOMPARE(QDir(m_runtime.path()).entryList(QDir::Files), QStringList());
 
     const QByteArray bytes = allBytes().repeated(1000);
     QByteArray target = "Truffle";
