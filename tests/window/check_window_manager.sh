@@ -91,8 +91,7 @@ done
 xprop -id "$window" WM_CLASS | grep -q '"hgs-player"' || fail "WM_CLASS is not hgs-player"
 
 # The window manager's close (Alt+F4 in openbox) ends the program normally. The key is sent again
-# each second while the card runs: now and then openbox has not taken the focus change when the
-# first one comes.
+# each second while the card runs: now and then the first one is lost on the way.
 xdotool windowactivate --sync "$window" || fail "the window could not be activated"
 for tick in $(seq 0 99); do
     if ((tick % 10 == 0)); then
