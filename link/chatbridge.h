@@ -2,20 +2,31 @@
 // One way of reaching the chat client's bridge library. The link speaks to the library only
 // through this interface, so a library loaded into the process and one reached through a helper
 // program can stand side by side. Texts are 8-bit, already in the code page.
+//
+// Every call says when it has returned through the function it is given, exactly once: before
+// the call itself returns for a library in the process, later from the event loop for one in
+// another process, so that the window's thread never waits on it. A call on a link that has
+// ended, or that ends during the call, returns all the same, having done nothing.
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace hgs {
 
-// What the library reports back; it calls these only nested inside a ChatBridge call.
+// What the library reports back: inside the call that it belongs to, and for a library in
+// another process also between calls.
 class BridgeEvents {
 public:
     virtual void statusReported(QByteArrayView status) = 0;
     virtual void ignoredReported(QByteArrayView text, std::int32_t number,
                                  QByteArrayView other) = 0;
     virtual void textDelivered(QByteArrayView text) = 0;
+    // The library cannot be reached, from now on or at all: one line that says why and what to
+    // do. Said once for each fault, as it happens; faults found before initDde come with it.
+    virtual void linkFailed(const QString& why) = 0;
 
 protected:
     ~BridgeEvents() = default;
@@ -23,19 +34,27 @@ protected:
 
 class ChatBridge {
 public:
+    using Returned = std::function<void()>;
+    // The target and text copies as the library left them.
+    using CommunicateReturned = std::function<void(QByteArray target, QByteArray text)>;
+
     virtual ~ChatBridge() = default;
 
     // Hands the library the three callbacks (status, ignored, text, in that order) that report
     // to `events` from now on.
-    virtual void initDde(const QByteArray& title, BridgeEvents& events) = 0;
-    virtual void dapiRegister(const QByteArray& title) = 0;
-    virtual void dapiGetAllText(const QByteArray& title) = 0;
-    // The library may write into the copies of target and text that it is given; on return
-    // both hold what those copies held after the call.
-    virtual void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray& target,
-                                 QByteArray& text) = 0;
-    virtual void dapiUnregister(const QByteArray& title) = 0;
-    virtual void killDde() = 0;
+    virtual void initDde(const QByteArray& title, BridgeEvents& events, Returned returned) = 0;
+    virtual void dapiRegister(const QByteArray& title, Returned returned) = 0;
+    virtual void dapiGetAllText(const QByteArray& title, Returned returned) = 0;
+    // The library may write into the copies of target and text that it is given.
+    virtual void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
+                                 QByteArray text, CommunicateReturned returned) = 0;
+    virtual void dapiUnregister(const QByteArray& title, Returned returned) = 0;
+    virtual void killDde(Returned returned) = 0;
+
+    // Gives up the call under way, if one is, so that it returns at once: the program is ending
+    // and cannot wait for a library that may never answer. A library in this process is never
+    // under way when asked, so there it does nothing.
+    virtual void abandonCall() {}
 };
 
 } // namespace hgs
