@@ -1,13 +1,13 @@
 #include "bridgechoice.h"
 
 #include "librarybridge.h"
+#include "linklog.h"
 #include "processbridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 
 namespace hgs {
 
@@ -94,7 +94,7 @@ ChosenLink::ChosenLink(const LinkOptions& options)
     if (!options.usesBridge()) {
         m_library = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
                                               : std::make_unique<WadapiLibrary>(options.library);
-        m_bridge = std::make_unique<LibraryBridge>(m_library->functions());
+        m_bridge = std::make_unique<LibraryBridge>(m_library->functions(), m_library->faults());
         return;
     }
     const auto command = bridgeCommand(options, bridgeFolders());
@@ -105,9 +105,15 @@ ChosenLink::ChosenLink(const LinkOptions& options)
                                       : ProcessBridge::Library::Named);
         return;
     }
-    std::fprintf(stderr, "HGS_Player: %s; the card runs without a chat link\n",
-                 qPrintable(std::get<QString>(command)));
-    m_bridge = std::make_unique<LibraryBridge>(wadapi::Functions{});
+    const QString fault =
+        std::get<QString>(command) + QStringLiteral("; the card runs without a chat link");
+    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault;
+    m_bridge = std::make_unique<LibraryBridge>(wadapi::Functions{}, QStringList{fault});
+}
+
+bool ChosenLink::playsInBuiltInRoom() const
+{
+    return m_library && m_library->isBuiltInRoom();
 }
 
 ChosenLink::~ChosenLink() = default;

@@ -57,6 +57,8 @@ public:
     ~ChosenLink();
 
     ChatBridge& bridge() { return *m_bridge; }
+    // Whether no chat library was set up or found, so the card plays in its built-in room.
+    bool playsInBuiltInRoom() const;
 
 private:
     std::unique_ptr<WadapiLibrary> m_library;

@@ -2,11 +2,11 @@
 
 #include "codepage.h"
 
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
 #include <string>
-#include <thread>
 
 namespace hgs {
 
@@ -91,45 +91,76 @@ ChatLink::ChatLink(ChatBridge& bridge, Wait wait)
       m_title(codepage::encode(QStringView(kApplicationTitle)))
 {}
 
-void ChatLink::openChatLink()
+Task<> ChatLink::returned(std::function<void(ChatBridge::Returned)> call)
 {
-    m_bridge.initDde(m_title, *this);
-    m_bridge.dapiRegister(m_title);
+    co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
+        call([resume = std::move(resume)] { resume({}); });
+    });
 }
 
-void ChatLink::closeChatLink()
+Task<> ChatLink::openChatLink()
 {
-    m_bridge.dapiUnregister(m_title);
-    m_bridge.killDde();
+    co_await returned([this](ChatBridge::Returned done) {
+        m_bridge.initDde(m_title, *this, std::move(done));
+    });
+    co_await returned(
+        [this](ChatBridge::Returned done) { m_bridge.dapiRegister(m_title, std::move(done)); });
 }
 
-void ChatLink::fetchChatText()
+Task<> ChatLink::closeChatLink()
 {
-    m_bridge.dapiGetAllText(m_title);
+    co_await returned(
+        [this](ChatBridge::Returned done) { m_bridge.dapiUnregister(m_title, std::move(done)); });
+    co_await returned([this](ChatBridge::Returned done) { m_bridge.killDde(std::move(done)); });
+}
+
+Task<> ChatLink::fetchChatText()
+{
+    co_await returned(
+        [this](ChatBridge::Returned done) { m_bridge.dapiGetAllText(m_title, std::move(done)); });
 }
 
 static_assert(std::accumulate(ChatLink::kSendWaits.begin(), ChatLink::kSendWaits.end(),
                               std::chrono::milliseconds(0)) == std::chrono::seconds(2));
 
-bool ChatLink::sendToHost(const QString& target, const QString& text)
+Task<bool> ChatLink::sendToHost(QString target, QString text)
 {
+    using Copies = std::pair<QByteArray, QByteArray>;
     // The status is looked at only after an attempt: a "6" left from an earlier send does not
-    // hold back the first one.
-    QByteArray targetBytes = codepage::encode(target);
-    QByteArray textBytes = codepage::encode(text);
+    // hold back the first one. A repeated attempt passes the copies as the library left them.
+    Copies copies{codepage::encode(target), codepage::encode(text)};
     for (int attempt = 0;; ++attempt) {
-        m_bridge.dapiCommunicate(m_title, 2, targetBytes, textBytes);
+        copies = co_await Resumed<Copies>([&](Resumed<Copies>::Resume resume) {
+            m_bridge.dapiCommunicate(m_title, 2, copies.first, copies.second,
+                                     [resume = std::move(resume)](QByteArray t, QByteArray x) {
+                                         resume({std::move(t), std::move(x)});
+                                     });
+        });
         if (m_dapiStatus != u"6")
-            return true;
+            co_return true;
         if (attempt + 1 == kMaxSendAttempts)
-            return false;
-        m_wait(kSendWaits[std::size_t(attempt)]);
+            co_return false;
+        co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
+            m_wait(kSendWaits[std::size_t(attempt)],
+                   [resume = std::move(resume)] { resume({}); });
+        });
     }
 }
 
-void ChatLink::sleep(std::chrono::milliseconds duration)
+void ChatLink::waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over)
 {
-    std::this_thread::sleep_for(duration);
+    QTimer::singleShot(duration, std::move(over));
+}
+
+void ChatLink::setFailureReceiver(std::function<void(const QString& why)> receiver)
+{
+    m_failureReceiver = std::move(receiver);
+}
+
+void ChatLink::linkFailed(const QString& why)
+{
+    if (m_failureReceiver)
+        m_failureReceiver(why);
 }
 
 void ChatLink::setChatTextReceiver(std::function<void(QByteArrayView text)> receiver)

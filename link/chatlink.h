@@ -1,8 +1,11 @@
 #pragma once
 // The card's link to the chat client: opening and closing it, fetching the whole chat text and
-// sending a text to the host, with the status that the library last reported.
+// sending a text to the host, with the status that the library last reported. Each of these is a
+// task that ends once its library calls have returned, so the card waits without holding the
+// window's thread.
 
 #include "chatbridge.h"
+#include "task.h"
 
 #include <QString>
 #include <array>
@@ -31,38 +34,47 @@ public:
          std::chrono::milliseconds(640), std::chrono::milliseconds(730)}};
     static constexpr int kMaxSendAttempts = int(kSendWaits.size()) + 1;
 
-    // How the link waits between attempts; tests count the waits instead.
-    using Wait = std::function<void(std::chrono::milliseconds)>;
+    // How the link waits between attempts: it calls `over` once the time has passed. Tests
+    // count the waits instead.
+    using Wait = std::function<void(std::chrono::milliseconds, std::function<void()> over)>;
 
-    explicit ChatLink(ChatBridge& bridge, Wait wait = sleep);
+    explicit ChatLink(ChatBridge& bridge, Wait wait = waitOnTimer);
 
-    void openChatLink();
-    void closeChatLink();
+    Task<> openChatLink();
+    Task<> closeChatLink();
     // Asks the library for the whole chat text; it arrives at the chat text receiver before
-    // this returns.
-    void fetchChatText();
+    // the task ends.
+    Task<> fetchChatText();
     // Gives whether the text was conveyed: false when the library still answered "6" after the
     // last attempt.
-    bool sendToHost(const QString& target, const QString& text);
+    Task<bool> sendToHost(QString target, QString text);
+    // Gives up the library call under way, as the program ends.
+    void abandonCall() { m_bridge.abandonCall(); }
 
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as
     // the library delivered them, in the code page. They lie in the library's memory and are
     // there only while the receiver runs, so the receiver copies what it keeps, into a buffer of
     // its own that it can reuse for the next text.
     void setChatTextReceiver(std::function<void(QByteArrayView text)> receiver);
+    // Where the link tells that the library cannot be reached, with the line that says why.
+    void setFailureReceiver(std::function<void(const QString& why)> receiver);
     const QString& dapiStatus() const { return m_dapiStatus; }
 
 private:
-    static void sleep(std::chrono::milliseconds duration);
+    static void waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over);
+    // Makes one library call and waits until it has returned.
+    Task<> returned(std::function<void(ChatBridge::Returned)> call);
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;
+    void linkFailed(const QString& why) override;
 
     ChatBridge& m_bridge;
     Wait m_wait;
     QByteArray m_title;
     QString m_dapiStatus;
     std::function<void(QByteArrayView text)> m_chatTextReceiver;
+    std::function<void(const QString& why)> m_failureReceiver;
 };
 
 } // namespace hgs

@@ -1,10 +1,11 @@
 #include "librarybridge.h"
 
+#include "linklog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <cstdio>
 #include <cstring>
 
 namespace hgs {
@@ -76,60 +77,71 @@ void WADAPI_CALL DapiTextCallback(const char* text)
 
 } // namespace
 
-LibraryBridge::LibraryBridge(const wadapi::Functions& functions) : m_functions(functions) {}
+LibraryBridge::LibraryBridge(const wadapi::Functions& functions, QStringList faults)
+    : m_functions(functions), m_faults(std::move(faults))
+{}
 
 LibraryBridge::~LibraryBridge()
 {
     g_bridgeEvents = nullptr;
 }
 
-void LibraryBridge::initDde(const QByteArray& title, BridgeEvents& events)
+void LibraryBridge::initDde(const QByteArray& title, BridgeEvents& events, Returned returned)
 {
     g_bridgeEvents = &events;
+    for (const QString& fault : std::as_const(m_faults))
+        events.linkFailed(fault);
     if (m_functions.initDde) {
         CountedString titleText(title);
         m_functions.initDde(titleText.text(), DapiStatusCallback, DapiIgnoredCallback,
                             DapiTextCallback);
     }
+    returned();
 }
 
-void LibraryBridge::dapiRegister(const QByteArray& title)
+void LibraryBridge::dapiRegister(const QByteArray& title, Returned returned)
 {
     if (m_functions.dapiRegister)
         m_functions.dapiRegister(CountedString(title).text());
+    returned();
 }
 
-void LibraryBridge::dapiGetAllText(const QByteArray& title)
+void LibraryBridge::dapiGetAllText(const QByteArray& title, Returned returned)
 {
     if (m_functions.dapiGetAllText)
         m_functions.dapiGetAllText(CountedString(title).text());
+    returned();
 }
 
 void LibraryBridge::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                    QByteArray& target, QByteArray& text)
+                                    QByteArray target, QByteArray text,
+                                    CommunicateReturned returned)
 {
-    if (!m_functions.dapiCommunicate)
+    if (!m_functions.dapiCommunicate) {
+        returned(std::move(target), std::move(text));
         return;
+    }
     CountedString titleText(title);
     CountedString targetText(target);
     CountedString messageText(text);
     m_functions.dapiCommunicate(titleText.text(), number, targetText.text(), messageText.text());
-    target = targetText.contents();
-    text = messageText.contents();
+    returned(targetText.contents(), messageText.contents());
 }
 
-void LibraryBridge::dapiUnregister(const QByteArray& title)
+void LibraryBridge::dapiUnregister(const QByteArray& title, Returned returned)
 {
     if (m_functions.dapiUnregister)
         m_functions.dapiUnregister(CountedString(title).text());
+    returned();
 }
 
-void LibraryBridge::killDde()
+void LibraryBridge::killDde(Returned returned)
 {
     if (m_functions.killDde)
         m_functions.killDde();
     // Whatever the library might still call back is no longer for us.
     g_bridgeEvents = nullptr;
+    returned();
 }
 
 namespace {
@@ -192,10 +204,9 @@ WadapiLibrary::WadapiLibrary()
     }
     if (!isNotFoundError(fileName, byName->errorString())) {
         // The player meant this library; another one would only pass for the real chat.
-        std::fprintf(stderr,
-                     "HGS_Player: the system's loader found chat library \"%s\" but could not "
-                     "load it: %s; the card runs without a chat link\n",
-                     kLibraryName, qPrintable(byName->errorString()));
+        fault(QStringLiteral("the system's loader found chat library \"%1\" but could not load "
+                             "it: %2; the card runs without a chat link")
+                  .arg(QLatin1String(kLibraryName), byName->errorString()));
         return;
     }
     QStringList tried{QStringLiteral("the system's library path")};
@@ -207,25 +218,24 @@ WadapiLibrary::WadapiLibrary()
         }
         auto own = std::make_unique<QLibrary>(path);
         if (!own->load()) {
-            std::fprintf(stderr,
-                         "HGS_Player: chat library %s could not be loaded: %s; the card runs "
-                         "without a chat link\n",
-                         qPrintable(path), qPrintable(own->errorString()));
+            fault(QStringLiteral("chat library %1 could not be loaded: %2; the card runs without a "
+                                 "chat link")
+                      .arg(path, own->errorString()));
             return;
         }
         // Said every time, so that a player who meant to reach the real chat knows at once.
-        std::fprintf(stderr,
-                     "HGS_Player: no chat library \"%s\" on the system's library path; loaded "
-                     "the built-in chat room %s\n",
-                     kLibraryName, qPrintable(path));
+        qCWarning(lcLink).noquote()
+            << QStringLiteral("HGS_Player: no chat library \"%1\" on the system's library path; "
+                              "loaded the built-in chat room %2")
+                   .arg(QLatin1String(kLibraryName), path);
         m_library = std::move(own);
+        m_builtInRoom = true;
         resolve();
         return;
     }
-    std::fprintf(stderr,
-                 "HGS_Player: chat library \"%s\" not found (looked in %s); the card runs "
-                 "without a chat link\n",
-                 kLibraryName, qPrintable(tried.join(QStringLiteral(", "))));
+    fault(QStringLiteral("chat library \"%1\" not found (looked in %2); the card runs without a "
+                         "chat link")
+              .arg(QLatin1String(kLibraryName), tried.join(QStringLiteral(", "))));
 }
 
 WadapiLibrary::WadapiLibrary(const QString& fileName)
@@ -235,8 +245,8 @@ WadapiLibrary::WadapiLibrary(const QString& fileName)
         resolve();
         return;
     }
-    std::fprintf(stderr, "HGS_Player: chat library \"%s\" could not be loaded: %s\n",
-                 qPrintable(fileName), qPrintable(m_library->errorString()));
+    fault(QStringLiteral("chat library \"%1\" could not be loaded: %2")
+              .arg(fileName, m_library->errorString()));
     m_library.reset();
 }
 
@@ -261,10 +271,15 @@ void WadapiLibrary::resolve()
     find(m_functions.dapiUnregister, "DapiUnregister");
     find(m_functions.killDde, "KillDDE");
     if (!missing.isEmpty()) {
-        std::fprintf(stderr, "HGS_Player: chat library %s lacks %s; those calls do nothing\n",
-                     qPrintable(m_library->fileName()),
-                     qPrintable(missing.join(QStringLiteral(", "))));
+        fault(QStringLiteral("chat library %1 lacks %2; those calls do nothing")
+                  .arg(m_library->fileName(), missing.join(QStringLiteral(", "))));
     }
+}
+
+void WadapiLibrary::fault(const QString& line)
+{
+    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
+    m_faults << line;
 }
 
 } // namespace hgs

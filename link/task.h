@@ -1,5 +1,5 @@
 #pragma once
-// A piece of the card's work that may wait (for the chat library through another process, for a
+// A piece of the card's work, giving a Value when it ends, that may wait (for the chat library through another process, for a
 // timer, for the player to close a box) without holding the window's thread: a coroutine that
 // runs at once up to its first wait and goes on from the event loop when the wait is over.
 //
@@ -16,9 +16,27 @@
 
 namespace hgs {
 
+namespace detail {
+
+template <typename Value>
+struct TaskResult {
+    std::optional<Value> value;
+    void return_value(Value result) { value.emplace(std::move(result)); }
+    Value take() { return std::move(*value); }
+};
+
+template <>
+struct TaskResult<void> {
+    void return_void() {}
+    void take() {}
+};
+
+} // namespace detail
+
+template <typename Value = void>
 class [[nodiscard]] Task {
 public:
-    struct promise_type {
+    struct promise_type : detail::TaskResult<Value> {
         std::coroutine_handle<> continuation;
         std::function<void()> ended;
 
@@ -41,7 +59,6 @@ public:
             };
             return Final{};
         }
-        void return_void() {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -74,7 +91,7 @@ public:
     {
         m_handle.promise().continuation = awaiting;
     }
-    void await_resume() const noexcept {}
+    Value await_resume() { return m_handle.promise().take(); }
 
 private:
     explicit Task(Handle handle) : m_handle(handle) {}
