@@ -90,8 +90,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, hostBefore);
         QFETCH(QStringList, chat);
-        CardRig rig;
-        rig.card.state().hostname = hostBefore;
+        CardRig rig(withHost(hostBefore));
         rig.bridge.chatText = chatText(chat);
         EventLog log(rig);
 
@@ -115,8 +114,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QByteArray, bytes);
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy")});
 
         runCommand(rig.card, command);
@@ -132,8 +130,7 @@ private slots:
     // A roll's report that the host writes while the roll is sent is on the card at once.
     void rollShowsTheReportTheHostWrote()
     {
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         const QStringList chat{announcement("Hoggy"), confirmation("Hoggy", "Bob")};
         rig.bridge.chatText = chatText(chat);
         rig.bridge.onSend = [&](const QByteArray&, const QByteArray&) {
@@ -143,9 +140,9 @@ private slots:
 
         rig.card.roll();
 
-        QCOMPARE(rig.card.state().firstpig, 0);
-        QCOMPARE(rig.card.state().secondpig, 2);
-        QCOMPARE(rig.card.state().current, "5");
+        QCOMPARE(rig.card.state().firstPigPicture, 0);
+        QCOMPARE(rig.card.state().secondPigPicture, 2);
+        QCOMPARE(rig.card.state().currentRoll, "5");
     }
 
     // The screen shows the state before each box, so that the player reads the box beside the
@@ -183,12 +180,11 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, hostBefore);
         QFETCH(QStringList, chat);
-        CardRig rig;
-        rig.card.state().hostname = hostBefore;
+        CardRig rig(withHost(hostBefore));
         rig.bridge.chatText = chatText(chat);
         EventLog log(rig);
         rig.screen.onState = [&](const CardState& state) {
-            log.events.append(QStringLiteral("state ") + state.hostname + u' ' + state.current);
+            log.events.append(QStringLiteral("state ") + state.host + u' ' + state.currentRoll);
         };
 
         runCommand(rig.card, command);
@@ -223,8 +219,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(int, busyAnswers);
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
         rig.bridge.statuses.assign(std::size_t(busyAnswers), "6");
         rig.bridge.statuses.push_back("0");
@@ -237,8 +232,7 @@ private slots:
 
     void eachRegisterSendsAgain()
     {
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy")});
         rig.card.registerPlayer();
         rig.card.registerPlayer();
@@ -246,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(PlayerCommandsTest)
+QTEST_GUILESS_MAIN(PlayerCommandsTest)
 #include "tst_playercommands.moc"
