@@ -230,6 +230,102 @@ private slots:
         QTEST(log.events, "events");
     }
 
+    // A request made while a command waits (here on the busy back-off) runs once that command
+    // has ended, in the order of the requests; a request made during an end is dropped.
+    void requestsMeanwhileWaitTheirTurn()
+    {
+        FakeChatBridge bridge;
+        bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        bridge.statuses.assign({"6", "0"});
+        std::function<void()> waitOver;
+        ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
+            waitOver = std::move(over);
+        });
+        Card card(link, withHost(QStringLiteral("Hoggy")));
+        RecordingScreen screen(card);
+        card.open();
+        QStringList events;
+        bridge.onFetch = [&] { events.append(QStringLiteral("fetch")); };
+        bridge.onSend = [&](const QByteArray&, const QByteArray& text) {
+            events.append(QStringLiteral("send ") + codepage::decode(text));
+        };
+
+        card.roll();
+        QVERIFY(card.isBusy());
+        card.update();
+        card.pass();
+        QCOMPARE(events, QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153")});
+
+        waitOver();
+
+        QTRY_VERIFY(!card.isBusy());
+        QCOMPARE(events, (QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
+                                      "send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
+                                      "fetch", "fetch",
+                                      "send " + QString::fromUtf16(u"\u0152HOGsnort\u0153"),
+                                      "fetch"}));
+    }
+
+    // The end stops the command where it waits: no further attempt, no scan, no box, nothing
+    // that waited; then the link is closed.
+    void endStopsTheCommandWhereItWaits()
+    {
+        FakeChatBridge bridge;
+        bridge.statuses.assign({"6", "0"});
+        std::function<void()> waitOver;
+        ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
+            waitOver = std::move(over);
+        });
+        Card card(link, withHost(QStringLiteral("Hoggy")));
+        RecordingScreen screen(card);
+        int ended = 0;
+        QObject::connect(&card, &Card::ended, [&] { ++ended; });
+        card.open();
+        card.roll();
+        card.update();
+
+        card.end();
+        waitOver();
+        card.pass();
+
+        QCOMPARE(ended, 1);
+        QVERIFY(!card.isBusy());
+        QCOMPARE(bridge.functionNames(),
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiCommunicate", "DapiUnregister",
+                                 "KillDDE"}));
+        QVERIFY(screen.messages.isEmpty());
+    }
+
+    // A message that the card tells waits for the command under way, and comes before the
+    // requests made meanwhile.
+    void messagesComeBeforeWaitingRequests()
+    {
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
+        rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        EventLog log(rig);
+        std::function<void()> closeBox;
+        rig.screen.onMessage = [&](const QString& text) {
+            log.events.append(QStringLiteral("box ") + text);
+        };
+        QObject::disconnect(&rig.card, &Card::messageForPlayer, nullptr, nullptr);
+        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card,
+                         [&](const QString& text) {
+                             log.events.append(QStringLiteral("box ") + text);
+                             closeBox = [&] { rig.card.messageClosed(); };
+                         });
+        rig.card.tell(QStringLiteral("first"));
+        QTRY_VERIFY(closeBox);
+
+        rig.card.update();
+        rig.card.tell(QStringLiteral("second"));
+        std::exchange(closeBox, {})();
+        QTRY_VERIFY(closeBox);
+        std::exchange(closeBox, {})();
+
+        QTRY_VERIFY(!rig.card.isBusy());
+        QCOMPARE(log.events, (QStringList{"box first", "box second", "fetch"}));
+    }
+
     void eachRegisterSendsAgain()
     {
         CardRig rig(withHost(QStringLiteral("Hoggy")));
