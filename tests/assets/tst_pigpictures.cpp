@@ -97,6 +97,20 @@ QString describe(QRgb c)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
+// The first pixel of `image` in no colour of the palette, described with its place; empty when
+// every pixel has a palette colour.
+QString firstColourOutsidePalette(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::ranges::count(hgs::pigart::kPalette, image.pixel(x, y)) != 1)
+                return QStringLiteral("%1 at %2,%3 is no palette colour")
+                    .arg(describe(image.pixel(x, y)))
+                    .arg(x)
+                    .arg(y);
+    return {};
+}
+
 } // namespace
 
 class PigPicturesTest : public QObject {
@@ -430,10 +444,8 @@ void PigPicturesTest::storeIsDrawnAtTheScreensRatio()
         QCOMPARE(picture.devicePixelRatio(), carried);
         // As large on the screen as the 58-pixel picture, to within a device pixel.
         QVERIFY(std::abs(picture.deviceIndependentSize().width() - kSize) * carried < 1);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                QVERIFY2(std::ranges::count(hgs::pigart::kPalette, picture.pixel(x, y)) == 1,
-                         qPrintable(describe(picture.pixel(x, y))));
+        const QString stranger = firstColourOutsidePalette(picture);
+        QVERIFY2(stranger.isEmpty(), qPrintable(stranger));
         if (index < 6)
             QCOMPARE(figureBounds(picture).bottom(), size - 1);
         else

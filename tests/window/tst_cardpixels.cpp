@@ -201,11 +201,11 @@ void CardPixelsTest::pigsAreDrawnAtTheScreensPixels()
     // them that an enlarged picture would show.
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            QVERIFY2(std::ranges::count(hgs::pigart::kPalette, shown.pixel(x, y)) == 1,
-                     qPrintable(QStringLiteral("%1 at %2,%3 is no colour of the pictures")
-                                    .arg(describe(shown.pixel(x, y)))
-                                    .arg(x)
-                                    .arg(y)));
+            if (std::ranges::count(hgs::pigart::kPalette, shown.pixel(x, y)) != 1)
+                QFAIL(qPrintable(QStringLiteral("%1 at %2,%3 is no colour of the pictures")
+                                     .arg(describe(shown.pixel(x, y)))
+                                     .arg(x)
+                                     .arg(y)));
 
     // The outline: the side view's body reaches the left edge of the picture at row 36, where
     // its outline runs straight down. Across it lie white, the outline as thick as one logical
