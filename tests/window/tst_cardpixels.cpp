@@ -11,11 +11,11 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using hgs::HGS_PlayerCard;
 
@@ -57,7 +57,8 @@ DeviceSpan inside(int logical, qreal ratio)
             int(std::floor((logical + 1) * ratio + 1e-9)) - 1};
 }
 
-// The card in the given scheme, shown, with the given pigs.
+// The card in the given scheme, shown, with the side view (picture 1) in the first square and the
+// face (picture 2) in the second.
 struct CardRig {
     explicit CardRig(const QPalette& scheme) : saved(QApplication::palette())
     {
@@ -210,8 +211,8 @@ void CardPixelsTest::pigsAreDrawnAtTheScreensPixels()
     // The outline: the side view's body reaches the left edge of the picture at row 36, where
     // its outline runs straight down. Across it lie white, the outline as thick as one logical
     // pixel, then the pink skin.
-    const int row = (inside(36, m_ratio).first + inside(36, m_ratio).last) / 2;
     if (picture == 1) {
+        const int row = (inside(36, m_ratio).first + inside(36, m_ratio).last) / 2;
         const QRgb* line = reinterpret_cast<const QRgb*>(shown.constScanLine(row));
         const QRgb* outline = std::find_if(line, line + size, [](QRgb c) { return c != kWhite; });
         const QRgb* skin =
