@@ -1,7 +1,6 @@
 // The Hogsnort player card: one window beside the chat client.
 
 #include "cardstyle.h"
-#include "cardtexts.h"
 #include "chatlink.h"
 #include "commandline.h"
 #include "desktopidentity.h"
@@ -100,16 +99,8 @@ int main(int argc, char* argv[])
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const hgs::TerminationSignals termination(window);
-    if (const std::optional<QString> fault = settings.fault()) {
-        qCWarning(hgs::lcLink).noquote() << QStringLiteral("HGS_Player: ") + *fault;
-        window.card().tellLinkFailure(*fault);
-    }
     window.load();
-    if (chosen.playsInBuiltInRoom() && !settings.builtInRoomTold()) {
-        // Once for each player, so that nobody takes the built-in room for the real chat.
-        window.card().tell(hgs::texts::kBuiltInRoomNotice.toString());
-        settings.setBuiltInRoomTold();
-    }
+    hgs::tellAtStart(window.card(), settings, chosen.playsInBuiltInRoom());
     window.show();
     return app.exec();
 }
