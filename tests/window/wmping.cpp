@@ -298,8 +298,11 @@ Took take(const XConnection& x, xcb_window_t window, const xcb_generic_event_t& 
 {
     if (event.response_type == 0) {
         const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
-        std::printf("wmping: X error %u on resource 0x%x (the window is gone?)\n",
-                    unsigned(error.error_code), unsigned(error.resource_id));
+        if (error.error_code == XCB_WINDOW)
+            std::printf("wmping: window 0x%x is gone\n", unsigned(error.resource_id));
+        else
+            std::printf("wmping: X error %u on resource 0x%x\n", unsigned(error.error_code),
+                        unsigned(error.resource_id));
         return Took::Fault;
     }
     if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
