@@ -39,15 +39,15 @@ hgs::CommandLine startFromCommandLine(hgs::PlayerSettings& settings)
     const hgs::CommandLine line = hgs::readCommandLine(QCoreApplication::arguments());
     if (line.remember) {
         if (!settings.remember(line.link)) {
-            std::fprintf(stderr, "hgs-player: %s\n", qPrintable(*settings.fault()));
+            qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << *settings.fault();
             std::exit(1);
         }
-        std::fprintf(stderr, "hgs-player: kept the chat library's settings in %s\n",
-                     qPrintable(settings.fileName()));
+        qCWarning(hgs::lcProgram).noquote()
+            << "hgs-player: kept the chat library's settings in" << settings.fileName();
     }
     if (line.stateFolder) {
         if (const std::optional<std::string> problem = workInStateFolder()) {
-            std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
+            qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << problem->c_str();
             std::exit(1);
         }
     }
@@ -74,6 +74,7 @@ std::optional<std::string> displayProblem(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    hgs::useCardMessagePattern();
     if (const std::optional<std::string> problem = displayProblem(argc, argv)) {
         // --help, --version and --remember need no display, and a mistyped option is the first
         // thing to say.
@@ -82,11 +83,10 @@ int main(int argc, char* argv[])
             hgs::PlayerSettings settings;
             startFromCommandLine(settings);
         }
-        std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
+        qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << problem->c_str();
         return 1;
     }
     QApplication app(argc, argv);
-    hgs::useCardMessagePattern();
     QApplication::setStyle(new hgs::CardStyle);
     // The card ends once it has closed its link, which may take a moment after the window went.
     QApplication::setQuitOnLastWindowClosed(false);
