@@ -63,11 +63,10 @@ struct CardRig {
     explicit CardRig(const QPalette& scheme) : saved(QApplication::palette())
     {
         QApplication::setPalette(scheme);
-        window.emplace(link);
-        hgs::CardState state = window->cardState();
-        state.firstpig = 1;
-        state.secondpig = 2;
-        window->showState(state);
+        hgs::CardState start;
+        start.firstPigPicture = 1;
+        start.secondPigPicture = 2;
+        window.emplace(link, start);
         window->show();
     }
     ~CardRig()
