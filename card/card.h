@@ -1,29 +1,42 @@
 #pragma once
 // The card without its window: the card state and what changes it, the chat scan over the chat
-// link and the four player commands. The card tells its screen the state as each command leaves
-// it, and before each message.
+// link and the four player commands. It opens and closes the link, runs one command at a time
+// (a request made meanwhile waits its turn), and tells its window through signals: the state
+// after each command and before each message, and each message for the player, which the
+// command waits on until the window says that the player closed it.
 
-#include "cardscreen.h"
 #include "cardstate.h"
 #include "chatcapture.h"
 #include "chatlink.h"
+#include "task.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringView>
+#include <deque>
+#include <functional>
 
 namespace hgs {
 
-class Card {
+class Card final : public QObject {
+    Q_OBJECT
+
 public:
     // `scratchPath` is the chat capture's scratch file, "temp.tmp" in the current folder.
-    Card(ChatLink& link, CardScreen& screen, QString scratchPath = QStringLiteral("temp.tmp"));
-    ~Card();
-    // The link's text receiver points into this card.
+    explicit Card(ChatLink& link, QString scratchPath = QStringLiteral("temp.tmp"),
+                  QObject* parent = nullptr);
+    // A card that starts from `start`, as a test or the fuzzer sets one up.
+    Card(ChatLink& link, CardState start, QString scratchPath = QStringLiteral("temp.tmp"),
+         QObject* parent = nullptr);
+    // Closes the link if the card never ended, as far as the library answers at once.
+    ~Card() override;
     Q_DISABLE_COPY_MOVE(Card)
 
     const CardState& state() const { return m_state; }
-    // For setting up a card in a given state, as a test or the fuzzer does.
-    CardState& state() { return m_state; }
+
+    // Opens the chat link, once. What kept the link from opening is told afterwards, from the
+    // event loop, once the window has had its turn to show.
+    void open();
 
     // The player commands of the four buttons.
     void update();
@@ -34,22 +47,70 @@ public:
     // Scans first, so that a host found by this very scan gets the request at once.
     void registerPlayer();
 
+    // Tells the player `text` once no command runs, before any command asked for meanwhile.
+    void tell(const QString& text);
+    // Tells the player that the chat link is down, for the reason `why`, with what to do.
+    void tellLinkFailure(const QString& why);
+    // The player closed the message of messageForPlayer.
+    void messageClosed();
+    // Ends the card at once: the command under way stops where it is (an open message is
+    // withdrawn, nothing more is sent), the requests waiting are dropped and the link is closed,
+    // as far as the library answers within a second. Emits ended() then.
+    void end();
+
+    // Whether a command or a message is under way.
+    bool isBusy() const { return m_busy; }
+
+signals:
+    // The state has changed: at the end of every command and before every message.
+    void stateChanged();
+    // Shows `text` to the player, titled with the application title, until messageClosed().
+    void messageForPlayer(const QString& text);
+    // The message shown is no longer awaited: close it.
+    void messageWithdrawn();
+    // No command runs and none waits.
+    void idle();
+    // The card has ended and closed its link.
+    void ended();
+
+private:
+    using Step = std::function<Task<>()>;
+
+    void request(Step step);
+    void runNext();
+
+    Task<> openLink();
+    Task<> closeLink();
+    Task<> updateCommand();
+    Task<> rollCommand();
+    Task<> passCommand();
+    Task<> registerCommand();
     // Reads the chat anew: captures it, learns the host and the player's name from it, takes the
     // latest roll report into the roll fields and shows the roll.
-    void scanChat();
+    Task<> scanChat();
     // Shows the roll fields as they stand: the two pigs, and the points where the result code
     // puts them.
     void showRoll();
-
-private:
     // Sends `request` to the host; tells the player `notSent` when the chat client never took it.
-    void sendToHost(QStringView request, QStringView notSent);
-    void tellPlayer(const QString& text);
+    Task<> sendToHost(QStringView request, QStringView notSent);
+    Task<> tellPlayer(QString text);
 
     CardState m_state;
     ChatLink& m_link;
-    CardScreen& m_screen;
     ScratchFile m_scratch;
+
+    enum class LinkPhase { NotOpened, Open, Closed };
+    LinkPhase m_linkPhase = LinkPhase::NotOpened;
+    // The command or message under way, and what waits: messages first, in order, then the
+    // player's requests in the order they were made.
+    Task<> m_running;
+    bool m_busy = false;
+    std::deque<QString> m_messages;
+    std::deque<Step> m_requests;
+    // Resumes the command that waits on the player's closing a message.
+    std::function<void(Done)> m_messageClosed;
+    bool m_ending = false;
+    Task<> m_closing;
 };
 
 } // namespace hgs

@@ -32,4 +32,17 @@ inline constexpr QStringView kRollNotSent =
 inline constexpr QStringView kPassNotSent =
     u"The chat client stayed busy: your pass was not sent to the host.";
 
+// Follows the reason in the box that tells the player the chat link is down.
+inline constexpr QStringView kLinkAdvice =
+    u"The card works without the chat client until it is started again. To reach the chat "
+    u"client, set up its chat library once: hgs-player --bridge --library PATH --remember "
+    u"(hgs-player --help tells more).";
+
+// Told once to each player whom the card finds with no chat library set up.
+inline constexpr QStringView kBuiltInRoomNotice =
+    u"No chat library is set up, so the card plays in its built-in chat room, against a host of "
+    u"its own, not in the real chat. To play in the real chat, set up the chat client's library "
+    u"once: hgs-player --bridge --library PATH --remember (hgs-player --help tells more). This "
+    u"notice is shown only once.";
+
 } // namespace hgs::texts

@@ -5,46 +5,42 @@
 
 namespace hgs {
 
-void Card::scanChat()
+Task<> Card::scanChat()
 {
-    // The text arrives in worldsawaytext through the link's text receiver before this returns;
-    // when nothing arrives, the former text goes through the scratch file again.
-    m_link.fetchChatText();
-    if (const std::optional<QString> failure =
-            captureChat(m_scratch, m_state.worldsawaytext, m_state.walist)) {
-        tellPlayer(*failure);
-        return;
+    // The text arrives in the chat text through the link's text receiver before the fetch
+    // ends; when nothing arrives, the former text goes through the scratch file again.
+    co_await m_link.fetchChatText();
+    if (std::optional<QString> failure =
+            captureChat(m_scratch, m_state.chatText, m_state.chatLines)) {
+        co_await tellPlayer(std::move(*failure));
+        co_return;
     }
-    const ChatLines& lines = m_state.walist;
+    const ChatLines& lines = m_state.chatLines;
     const QStringView unset(kUnsetMarker);
 
-    const HostPassResult hosts = hostPass(lines, m_state.hostname);
+    const HostPassResult hosts = hostPass(lines, m_state.host);
     if (hosts.newHost) {
-        m_state.hostname = *hosts.newHost;
-        tellPlayer(texts::kRegisteredMessage.toString());
-        return;
+        m_state.host = *hosts.newHost;
+        co_await tellPlayer(texts::kRegisteredMessage.toString());
+        co_return;
     }
-    if (m_state.hostname == unset) {
-        tellPlayer(texts::kNoHostMessage.toString());
-        return;
+    if (m_state.host == unset) {
+        co_await tellPlayer(texts::kNoHostMessage.toString());
+        co_return;
     }
 
     // A name once learned stays, also when the host changes.
-    if (m_state.playername == unset) {
+    if (m_state.playerName == unset) {
         if (std::optional<QString> name =
-                confirmedName(lines, hosts.announcementIndex, m_state.hostname))
-            m_state.playername = std::move(*name);
+                confirmedName(lines, hosts.announcementIndex, m_state.host))
+            m_state.playerName = std::move(*name);
         else
-            return;
+            co_return;
     }
 
     if (std::optional<RollReport> report =
-            lastRollReport(lines, hosts.announcementIndex, m_state.hostname)) {
-        m_state.dataone = std::move(report->firstPig);
-        m_state.datatwo = std::move(report->secondPig);
-        m_state.datathree = std::move(report->resultCode);
-        m_state.datafour = std::move(report->points);
-    }
+            lastRollReport(lines, hosts.announcementIndex, m_state.host))
+        m_state.report = std::move(*report);
     showRoll();
 }
 

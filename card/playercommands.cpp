@@ -5,38 +5,38 @@
 
 namespace hgs {
 
-void Card::update()
+Task<> Card::updateCommand()
 {
-    scanChat();
-    m_screen.showState(m_state);
+    co_await scanChat();
+    emit stateChanged();
 }
 
-void Card::roll()
+Task<> Card::rollCommand()
 {
-    sendToHost(texts::kRollCommand, texts::kRollNotSent);
-    scanChat();
-    m_screen.showState(m_state);
+    co_await sendToHost(texts::kRollCommand, texts::kRollNotSent);
+    co_await scanChat();
+    emit stateChanged();
 }
 
-void Card::pass()
+Task<> Card::passCommand()
 {
-    sendToHost(texts::kPassCommand, texts::kPassNotSent);
-    scanChat();
-    m_screen.showState(m_state);
+    co_await sendToHost(texts::kPassCommand, texts::kPassNotSent);
+    co_await scanChat();
+    emit stateChanged();
 }
 
-void Card::registerPlayer()
+Task<> Card::registerCommand()
 {
-    scanChat();
-    if (m_state.hostname != QStringView(kUnsetMarker))
-        sendToHost(texts::kRegisterCommand, texts::kRegistrationNotSent);
-    m_screen.showState(m_state);
+    co_await scanChat();
+    if (m_state.host != QStringView(kUnsetMarker))
+        co_await sendToHost(texts::kRegisterCommand, texts::kRegistrationNotSent);
+    emit stateChanged();
 }
 
-void Card::sendToHost(QStringView request, QStringView notSent)
+Task<> Card::sendToHost(QStringView request, QStringView notSent)
 {
-    if (!m_link.sendToHost(m_state.hostname, request.toString()))
-        tellPlayer(notSent.toString());
+    if (!co_await m_link.sendToHost(m_state.host, request.toString()))
+        co_await tellPlayer(notSent.toString());
 }
 
 } // namespace hgs

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -91,6 +92,12 @@ std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
 
 ChosenLink::ChosenLink(const LinkOptions& options)
 {
+    if (!options.library.isEmpty() && options.library.contains(u'/') &&
+        !QFileInfo::exists(options.library)) {
+        // The player named this library: another one would only pass for the real chat.
+        noLink(QStringLiteral("chat library %1 does not exist").arg(options.library));
+        return;
+    }
     if (!options.usesBridge()) {
         m_library = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
                                               : std::make_unique<WadapiLibrary>(options.library);
@@ -99,14 +106,21 @@ ChosenLink::ChosenLink(const LinkOptions& options)
     }
     const auto command = bridgeCommand(options, bridgeFolders());
     if (const auto* start = std::get_if<BridgeCommand>(&command)) {
+        // The bridge, and Wine's own programs that it starts, run in the chat client's prefix.
+        if (!options.winePrefix.isEmpty())
+            qputenv("WINEPREFIX", QFile::encodeName(options.winePrefix));
         m_bridge = std::make_unique<ProcessBridge>(
             start->program, start->arguments, ProcessBridge::Timeouts{},
             options.library.isEmpty() ? ProcessBridge::Library::Searched
                                       : ProcessBridge::Library::Named);
         return;
     }
-    const QString fault =
-        std::get<QString>(command) + QStringLiteral("; the card runs without a chat link");
+    noLink(std::get<QString>(command));
+}
+
+void ChosenLink::noLink(const QString& why)
+{
+    const QString fault = why + QStringLiteral("; the card runs without a chat link");
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault;
     m_bridge = std::make_unique<LibraryBridge>(wadapi::Functions{}, QStringList{fault});
 }

@@ -25,6 +25,9 @@ struct LinkOptions {
     // The program that runs the bridge where the card is no Windows program; empty for the
     // variable HGS_WINE, else "wine".
     QString wineProgram;
+    // The Wine prefix that the bridge runs in; empty for the environment's WINEPREFIX, else
+    // Wine's own default.
+    QString winePrefix;
 
     bool usesBridge() const;
 };
@@ -61,6 +64,9 @@ public:
     bool playsInBuiltInRoom() const;
 
 private:
+    // A link to no library, for the reason `why`.
+    void noLink(const QString& why);
+
     std::unique_ptr<WadapiLibrary> m_library;
     std::unique_ptr<ChatBridge> m_bridge;
 };

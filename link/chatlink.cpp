@@ -93,16 +93,14 @@ ChatLink::ChatLink(ChatBridge& bridge, Wait wait)
 
 Task<> ChatLink::returned(std::function<void(ChatBridge::Returned)> call)
 {
-    co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
-        call([resume = std::move(resume)] { resume({}); });
-    });
+    co_await Resumed<Done>(
+        [&](Resumed<Done>::Resume resume) { call([resume = std::move(resume)] { resume({}); }); });
 }
 
 Task<> ChatLink::openChatLink()
 {
-    co_await returned([this](ChatBridge::Returned done) {
-        m_bridge.initDde(m_title, *this, std::move(done));
-    });
+    co_await returned(
+        [this](ChatBridge::Returned done) { m_bridge.initDde(m_title, *this, std::move(done)); });
     co_await returned(
         [this](ChatBridge::Returned done) { m_bridge.dapiRegister(m_title, std::move(done)); });
 }
@@ -141,8 +139,7 @@ Task<bool> ChatLink::sendToHost(QString target, QString text)
         if (attempt + 1 == kMaxSendAttempts)
             co_return false;
         co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
-            m_wait(kSendWaits[std::size_t(attempt)],
-                   [resume = std::move(resume)] { resume({}); });
+            m_wait(kSendWaits[std::size_t(attempt)], [resume = std::move(resume)] { resume({}); });
         });
     }
 }

@@ -113,9 +113,8 @@ void LibraryBridge::dapiGetAllText(const QByteArray& title, Returned returned)
     returned();
 }
 
-void LibraryBridge::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                    QByteArray target, QByteArray text,
-                                    CommunicateReturned returned)
+void LibraryBridge::dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
+                                    QByteArray text, CommunicateReturned returned)
 {
     if (!m_functions.dapiCommunicate) {
         returned(std::move(target), std::move(text));

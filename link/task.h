@@ -1,7 +1,8 @@
 #pragma once
-// A piece of the card's work, giving a Value when it ends, that may wait (for the chat library through another process, for a
-// timer, for the player to close a box) without holding the window's thread: a coroutine that
-// runs at once up to its first wait and goes on from the event loop when the wait is over.
+// A piece of the card's work, giving a Value when it ends, that may wait (for the chat library
+// through another process, for a timer, for the player to close a box) without holding the window's
+// thread: a coroutine that runs at once up to its first wait and goes on from the event loop when
+// the wait is over.
 //
 // A task is owned by its Task object; destroying that object while the task waits ends the task
 // there: the waits in its frame are destroyed with it and whatever they waited for no longer
@@ -18,23 +19,20 @@ namespace hgs {
 
 namespace detail {
 
-template <typename Value>
-struct TaskResult {
+template <typename Value> struct TaskResult {
     std::optional<Value> value;
     void return_value(Value result) { value.emplace(std::move(result)); }
     Value take() { return std::move(*value); }
 };
 
-template <>
-struct TaskResult<void> {
+template <> struct TaskResult<void> {
     void return_void() {}
     void take() {}
 };
 
 } // namespace detail
 
-template <typename Value = void>
-class [[nodiscard]] Task {
+template <typename Value = void> class [[nodiscard]] Task {
 public:
     struct promise_type : detail::TaskResult<Value> {
         std::coroutine_handle<> continuation;
@@ -107,8 +105,7 @@ private:
 // Waits for one call of the function that `start` is given, and gives what it was called with.
 // The call may come while `start` runs (then the task does not wait at all) or later; once the
 // wait is destroyed (its task ended early), a later call does nothing.
-template <typename Value>
-class Resumed {
+template <typename Value> class Resumed {
 public:
     using Resume = std::function<void(Value)>;
 

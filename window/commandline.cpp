@@ -4,18 +4,48 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
 
 namespace hgs {
 
-LinkOptions readCommandLine(const QStringList& arguments)
+namespace {
+
+[[noreturn]] void refuse(const QString& error)
+{
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgramName, qPrintable(error), kProgramName);
+    std::exit(2);
+}
+
+[[noreturn]] void showHelp(const QCommandLineParser& parser)
+{
+    // The usage line names the program as a player calls it, not the path it was started by.
+    QString help = parser.helpText();
+    const qsizetype lineEnd = help.indexOf(u'\n');
+    const QString usage = QStringLiteral("Usage: %1 [options]").arg(QLatin1String(kProgramName));
+    help.replace(0, lineEnd, usage);
+    std::fputs(qPrintable(help), stdout);
+    std::exit(0);
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList& arguments)
 {
     QCoreApplication::setApplicationVersion(QLatin1String(kProgramVersion));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The Hogsnort player card: shows your game beside the chat client and sends the host "
-        "your requests."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+        "your requests.\n\n"
+        "Without options the card loads the chat library named in its settings file "
+        "($XDG_CONFIG_HOME/hgs-player/hgs-player.conf, else ~/.config/hgs-player/hgs-player.conf), "
+        "else wadapi from the system's library path, else its built-in chat room. Options "
+        "override the settings file; --remember writes them into it, e.g.\n"
+        "  hgs-player --bridge --library ~/.wine/drive_c/Chat/wadapi.dll --remember\n"
+        "The card keeps its copy of the chat, temp.tmp, in the current folder, or with "
+        "--state-folder in $XDG_STATE_HOME/hgs-player (else ~/.local/state/hgs-player)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption bridge(
         QStringLiteral("bridge"),
         QStringLiteral("Reach the chat library through the bridge program %1 (under Wine where "
@@ -30,14 +60,41 @@ LinkOptions readCommandLine(const QStringList& arguments)
         QStringLiteral("wine"),
         QStringLiteral("The program that runs the bridge (default: $HGS_WINE, else wine)."),
         QStringLiteral("program"));
-    parser.addOptions({bridge, library, wine});
-    parser.process(arguments);
+    const QCommandLineOption winePrefix(
+        QStringLiteral("wine-prefix"),
+        QStringLiteral("The Wine prefix of the chat client (default: $WINEPREFIX, else Wine's "
+                       "own, ~/.wine)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption remember(
+        QStringLiteral("remember"),
+        QStringLiteral("Write --library, --wine and --wine-prefix, as given, into the settings "
+                       "file for the next starts, then start the card."));
+    const QCommandLineOption stateFolder(
+        QStringLiteral("state-folder"),
+        QStringLiteral("Keep temp.tmp in the card's own folder $XDG_STATE_HOME/hgs-player (else "
+                       "~/.local/state/hgs-player), as the desktop menu starts the card, not in "
+                       "the current folder."));
+    parser.addOptions({bridge, library, wine, winePrefix, remember, stateFolder});
+    if (!parser.parse(arguments))
+        refuse(parser.errorText().chopped(parser.errorText().endsWith(u'.') ? 1 : 0));
+    if (parser.isSet(help))
+        showHelp(parser);
+    if (parser.isSet(version))
+        parser.showVersion();
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
+        refuse(QStringLiteral("unexpected argument '%1'").arg(stray.first()));
+    if (parser.isSet(remember) && !parser.isSet(library) && !parser.isSet(wine) &&
+        !parser.isSet(winePrefix))
+        refuse(QStringLiteral("--remember needs --library, --wine or --wine-prefix to keep"));
 
-    LinkOptions options;
-    options.bridge = parser.isSet(bridge);
-    options.library = parser.value(library);
-    options.wineProgram = parser.value(wine);
-    return options;
+    CommandLine line;
+    line.link.bridge = parser.isSet(bridge);
+    line.link.library = parser.value(library);
+    line.link.wineProgram = parser.value(wine);
+    line.link.winePrefix = parser.value(winePrefix);
+    line.remember = parser.isSet(remember);
+    line.stateFolder = parser.isSet(stateFolder);
+    return line;
 }
 
 } // namespace hgs

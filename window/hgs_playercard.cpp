@@ -120,7 +120,12 @@ PigImage* pigImage(QWidget& parent, const ControlPlace& where, const QString& wh
 } // namespace
 
 HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* parent)
-    : QWidget(parent, kCardWindowFlags), m_link(link), m_card(link, *this, std::move(scratchPath))
+    : HGS_PlayerCard(link, CardState{}, std::move(scratchPath), parent)
+{}
+
+HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, CardState start, QString scratchPath,
+                               QWidget* parent)
+    : QWidget(parent, kCardWindowFlags), m_card(link, std::move(start), std::move(scratchPath))
 {
     setObjectName(QStringLiteral("HGS_PlayerCard"));
     setWindowTitle(cardWindowTitle());
@@ -138,16 +143,13 @@ HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* par
     createControls();
     applyCardFont(*this);
     setFocusOrder();
-    connectButtons();
-    showState(m_card.state());
+    connectCard();
+    showState();
 }
 
-HGS_PlayerCard::~HGS_PlayerCard()
-{
-    // A window destroyed without being closed (the program told to quit) still leaves the chat
-    // client the way a close does.
-    unload();
-}
+// A window destroyed without being closed (the program told to quit) still leaves the chat
+// client the way a close does, as the card's end.
+HGS_PlayerCard::~HGS_PlayerCard() = default;
 
 void HGS_PlayerCard::createControls()
 {
@@ -183,63 +185,85 @@ void HGS_PlayerCard::setFocusOrder()
     m_regcard->setFocus();
 }
 
-void HGS_PlayerCard::connectButtons()
+void HGS_PlayerCard::connectCard()
 {
-    connect(m_regcard, &QPushButton::clicked, this, [this] { m_card.registerPlayer(); });
-    connect(m_rollPigs, &QPushButton::clicked, this, [this] { m_card.roll(); });
-    connect(m_hogsnort, &QPushButton::clicked, this, [this] { m_card.pass(); });
-    connect(m_getanydata, &QPushButton::clicked, this, [this] { m_card.update(); });
+    connect(m_regcard, &QPushButton::clicked, &m_card, &Card::registerPlayer);
+    connect(m_rollPigs, &QPushButton::clicked, &m_card, &Card::roll);
+    connect(m_hogsnort, &QPushButton::clicked, &m_card, &Card::pass);
+    connect(m_getanydata, &QPushButton::clicked, &m_card, &Card::update);
+    connect(&m_card, &Card::stateChanged, this, &HGS_PlayerCard::showState);
+    connect(&m_card, &Card::messageForPlayer, this, &HGS_PlayerCard::showMessage);
+    connect(&m_card, &Card::messageWithdrawn, this, &HGS_PlayerCard::withdrawMessage);
 }
 
 void HGS_PlayerCard::load()
 {
-    if (m_linkPhase != LinkPhase::NotOpened)
-        return;
-    m_linkPhase = LinkPhase::Open;
-    m_link.openChatLink();
-}
-
-void HGS_PlayerCard::unload()
-{
-    if (m_linkPhase != LinkPhase::Open)
-        return;
-    m_linkPhase = LinkPhase::Closed;
-    m_link.closeChatLink();
+    m_card.open();
 }
 
 void HGS_PlayerCard::showEvent(QShowEvent* event)
 {
     load();
     QWidget::showEvent(event);
+    if (m_messageBeforeShow) {
+        // Once the window is on the screen, so that the box has the card to stand beside.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::optional<QString> text = std::exchange(m_messageBeforeShow, {}))
+                    showMessage(*text);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void HGS_PlayerCard::closeEvent(QCloseEvent* event)
 {
     // Off the screen first, so that the player does not wait on the chat client to see it go.
     hide();
-    unload();
+    m_card.end();
     event->accept();
 }
 
 void HGS_PlayerCard::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), text,
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    if (!isVisible()) {
+        m_messageBeforeShow = text;
+        return;
+    }
+    m_box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), text,
+                            QMessageBox::Ok, this);
+    m_box->setTextFormat(Qt::PlainText);
+    m_box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_box, &QMessageBox::finished, this, [this] {
+        m_box = nullptr;
+        m_card.messageClosed();
+    });
+    // Window-modal: the card takes no clicks while the box is open, and nothing waits in a loop
+    // of its own.
+    m_box->open();
 }
 
-void HGS_PlayerCard::showState(const CardState& state)
+void HGS_PlayerCard::withdrawMessage()
 {
-    m_hostname->setText(state.hostname);
-    m_hostname->setAccessibleName(QStringLiteral("Host: ") + state.hostname);
-    m_playerpoints->setText(state.playerpoints);
-    m_playerpoints->setAccessibleName(QStringLiteral("Total Points: ") + state.playerpoints);
-    m_current->setText(state.current);
-    m_current->setAccessibleName(QStringLiteral("Current Roll: ") + state.current);
-    showPig(*m_firstpig, state.firstpig);
-    showPig(*m_secondpig, state.secondpig);
+    m_messageBeforeShow.reset();
+    if (QMessageBox* box = std::exchange(m_box, nullptr)) {
+        box->disconnect(this);
+        box->close();
+    }
+}
+
+void HGS_PlayerCard::showState()
+{
+    const CardState& state = m_card.state();
+    m_hostname->setText(state.host);
+    m_hostname->setAccessibleName(QStringLiteral("Host: ") + state.host);
+    m_playerpoints->setText(state.totalPoints);
+    m_playerpoints->setAccessibleName(QStringLiteral("Total Points: ") + state.totalPoints);
+    m_current->setText(state.currentRoll);
+    m_current->setAccessibleName(QStringLiteral("Current Roll: ") + state.currentRoll);
+    showPig(*m_firstpig, state.firstPigPicture);
+    showPig(*m_secondpig, state.secondPigPicture);
 }
 
 void HGS_PlayerCard::showPig(PigImage& image, std::optional<int> picture)

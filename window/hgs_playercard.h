@@ -1,9 +1,9 @@
 #pragma once
-// The card window: runs the player commands from its four buttons and shows the card state as
-// the card tells it. It opens the chat link on load and closes it when the window closes.
+// The card window: hands the card the player's clicks on its four buttons and shows the card
+// state and the card's messages as the card tells them. The card opens the chat link on load and
+// closes it when the window closes.
 
 #include "card.h"
-#include "cardscreen.h"
 #include "pigpictures.h"
 
 #include <QPixmap>
@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 namespace hgs {
@@ -20,23 +21,22 @@ namespace hgs {
 class ChatLink;
 class PigImage;
 
-class HGS_PlayerCard final : public QWidget, public CardScreen {
+class HGS_PlayerCard final : public QWidget {
     Q_OBJECT
 
 public:
     explicit HGS_PlayerCard(ChatLink& link, QString scratchPath = QStringLiteral("temp.tmp"),
                             QWidget* parent = nullptr);
+    // A window over a card that starts from `start`, as a test sets one up.
+    HGS_PlayerCard(ChatLink& link, CardState start,
+                   QString scratchPath = QStringLiteral("temp.tmp"), QWidget* parent = nullptr);
     ~HGS_PlayerCard() override;
 
     // Opens the chat link, once. Runs by itself at the first show when the caller has not run
     // it before.
     void load();
 
-    // The labels and the pig images as `state` has them.
-    void showState(const CardState& state) override;
-    // A modal box with `text`, titled with the application title, one OK button and no icon.
-    void showMessage(const QString& text) override;
-
+    Card& card() { return m_card; }
     const CardState& cardState() const { return m_card.state(); }
 
 protected:
@@ -44,17 +44,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class LinkPhase { NotOpened, Open, Closed };
-
     void createControls();
     void setFocusOrder();
-    void connectButtons();
+    void connectCard();
+    // The labels and the pig images as the card has them.
+    void showState();
     void showPig(PigImage& image, std::optional<int> picture);
-    void unload();
+    // A window-modal box with `text`, titled with the application title, one OK button and no
+    // icon; the card hears when the player has closed it.
+    void showMessage(const QString& text);
+    void withdrawMessage();
 
-    ChatLink& m_link;
     Card m_card;
-    LinkPhase m_linkPhase = LinkPhase::NotOpened;
+    // The box that the card waits on, and a message that came before the window was shown.
+    QMessageBox* m_box = nullptr;
+    std::optional<QString> m_messageBeforeShow;
     // The picture store, loaded once.
     std::array<QPixmap, kPigPictureCount> m_pigpic;
 

@@ -1,19 +1,59 @@
 // The Hogsnort player card: one window beside the chat client.
 
 #include "cardstyle.h"
+#include "cardtexts.h"
 #include "chatlink.h"
 #include "commandline.h"
 #include "desktopidentity.h"
 #include "displayprobe.h"
 #include "hgs_playercard.h"
+#include "linklog.h"
+#include "playersettings.h"
 #include "terminationsignals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 namespace {
+
+// The card's own folder for its copy of the chat, the player's alone.
+std::optional<std::string> workInStateFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::home().filePath(QStringLiteral(".local/state"));
+    const QString folder = QDir(state).filePath(QStringLiteral("hgs-player"));
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        !QDir::setCurrent(folder))
+        return "cannot work in the folder " + folder.toStdString();
+    return std::nullopt;
+}
+
+// Reads the command line and applies what must come before any window: the settings to keep,
+// the folder to work in. Ends the program on a line it refuses.
+hgs::CommandLine startFromCommandLine(hgs::PlayerSettings& settings)
+{
+    const hgs::CommandLine line = hgs::readCommandLine(QCoreApplication::arguments());
+    if (line.remember) {
+        if (!settings.remember(line.link)) {
+            std::fprintf(stderr, "hgs-player: %s\n", qPrintable(*settings.fault()));
+            std::exit(1);
+        }
+        std::fprintf(stderr, "hgs-player: kept the chat library's settings in %s\n",
+                     qPrintable(settings.fileName()));
+    }
+    if (line.stateFolder) {
+        if (const std::optional<std::string> problem = workInStateFolder()) {
+            std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
+            std::exit(1);
+        }
+    }
+    return line;
+}
 
 // Qt stops with a long message about platform plugins without a display, and aborts with one
 // about a broken installation when the display cannot be opened; say what is wrong instead.
@@ -36,22 +76,40 @@ std::optional<std::string> displayProblem(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     if (const std::optional<std::string> problem = displayProblem(argc, argv)) {
-        // --help and --version need no display, and a mistyped option is the first thing to say.
+        // --help, --version and --remember need no display, and a mistyped option is the first
+        // thing to say.
         {
             const QCoreApplication commandLine(argc, argv);
-            hgs::readCommandLine(QCoreApplication::arguments());
+            hgs::PlayerSettings settings;
+            startFromCommandLine(settings);
         }
         std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
         return 1;
     }
     QApplication app(argc, argv);
+    hgs::useCardMessagePattern();
     QApplication::setStyle(new hgs::CardStyle);
+    // The card ends once it has closed its link, which may take a moment after the window went.
+    QApplication::setQuitOnLastWindowClosed(false);
     hgs::introduceProgramToDesktop();
-    hgs::ChosenLink chosen(hgs::readCommandLine(QApplication::arguments()));
+    hgs::PlayerSettings settings;
+    const hgs::CommandLine line = startFromCommandLine(settings);
+    hgs::ChosenLink chosen(settings.linkOptions(line.link));
     hgs::ChatLink link(chosen.bridge());
     hgs::HGS_PlayerCard window(link);
+    QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     const hgs::TerminationSignals termination(window);
+    if (const std::optional<QString> fault = settings.fault()) {
+        qCWarning(hgs::lcLink).noquote() << QStringLiteral("HGS_Player: ") + *fault;
+        window.card().tellLinkFailure(*fault);
+    }
     window.load();
+    if (chosen.playsInBuiltInRoom() && !settings.builtInRoomTold()) {
+        // Once for each player, so that nobody takes the built-in room for the real chat.
+        window.card().tell(hgs::texts::kBuiltInRoomNotice.toString());
+        settings.setBuiltInRoomTold();
+    }
     window.show();
     return app.exec();
 }

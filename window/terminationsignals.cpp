@@ -71,10 +71,8 @@ void TerminationSignals::readSignals()
 
 void TerminationSignals::endProgram()
 {
-    if (QApplication::activeModalWidget())
-        QCoreApplication::exit(0);
-    else
-        m_window.close();
+    // Also while a box is open: the card withdraws it and ends the command that waits on it.
+    m_window.close();
 }
 
 } // namespace hgs

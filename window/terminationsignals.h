@@ -27,9 +27,7 @@ signals:
 
 private:
     void readSignals();
-    // Closes the window as its close box does. While a message box is open a command is
-    // waiting on it: every event loop is told to end instead, so the box and the command end,
-    // and the window, destroyed after the main loop, closes the link then.
+    // Closes the window as its close box does, whatever the card is doing.
     void endProgram();
 
     QWidget& m_window;

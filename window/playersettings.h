@@ -1,0 +1,36 @@
+#pragma once
+// What the player sets once and the card keeps between runs: how to reach the chat library, and
+// whether the card has told the player that it plays in its built-in room. One INI file,
+// hgs-player/hgs-player.conf in the user's configuration folder, that a player can read and edit.
+
+#include "bridgechoice.h"
+
+#include <QSettings>
+#include <QString>
+#include <optional>
+
+namespace hgs {
+
+class PlayerSettings {
+public:
+    PlayerSettings();
+
+    QString fileName() const { return m_settings.fileName(); }
+    // Why the file cannot be used, in one line; its settings then count as unset.
+    std::optional<QString> fault() const;
+
+    // `given` over what the file holds: an option given wins.
+    LinkOptions linkOptions(const LinkOptions& given) const;
+    // Keeps the library (as an absolute path, where it is a file here), the Wine program and the
+    // Wine prefix that `given` names; false, with fault() telling why, when the file cannot be
+    // written.
+    bool remember(const LinkOptions& given);
+
+    bool builtInRoomTold() const;
+    void setBuiltInRoomTold();
+
+private:
+    QSettings m_settings;
+};
+
+} // namespace hgs
