@@ -1,7 +1,7 @@
 // The chat library through the bridge program under Wine beside the same library loaded into the
 // card: one call, a whole Update of a long chat, and the card's first frame against the bridge's
 // own start. Runs interleaved in random order with repetitions and prints the ratios of the
-// medians.
+// medians. Every call is waited for as the window waits, through the event loop.
 
 #include "card.h"
 #include "chatlink.h"
@@ -30,17 +30,39 @@ namespace {
 const QByteArray kTitle = "HGS_Player";
 constexpr int kUpdateLines = 32767;
 
-class SilentScreen final : public hgs::CardScreen {
-public:
-    void showState(const hgs::CardState&) override {}
-    void showMessage(const QString&) override {}
-};
-
 struct NoEvents final : hgs::BridgeEvents {
     void statusReported(QByteArrayView) override {}
     void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
     void textDelivered(QByteArrayView) override {}
+    void linkFailed(const QString&) override {}
 };
+
+// Runs the event loop until `done` holds; at once when it already does, as for a library in
+// the process.
+template <typename Done> void runUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Makes the call and waits until it has returned.
+template <typename Call> void waitFor(Call call)
+{
+    bool returned = false;
+    call([&returned] { returned = true; });
+    runUntil([&] { return returned; });
+}
+
+// Runs a command of the card, or its opening, until the card is idle again.
+template <typename Command> void settle(hgs::Card& card, Command command)
+{
+    bool idle = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&card, &hgs::Card::idle, [&idle] { idle = true; });
+    command();
+    runUntil([&] { return idle; });
+    QObject::disconnect(connection);
+}
 
 QString g_wine;
 QString g_chatLog; // the long chat, as the replaying room reads it
@@ -102,10 +124,10 @@ void roomOnly()
 void runCall(benchmark::State& state, hgs::ChatBridge& bridge)
 {
     NoEvents events;
-    bridge.initDde(kTitle, events);
+    waitFor([&](auto returned) { bridge.initDde(kTitle, events, returned); });
     for (auto _ : state)
-        bridge.dapiRegister(kTitle);
-    bridge.killDde();
+        waitFor([&](auto returned) { bridge.dapiRegister(kTitle, returned); });
+    waitFor([&](auto returned) { bridge.killDde(returned); });
 }
 
 void BM_CallInProcess(benchmark::State& state)
@@ -128,20 +150,25 @@ void BM_CallThroughBridge(benchmark::State& state)
 void runUpdate(benchmark::State& state, hgs::ChatBridge& bridge)
 {
     hgs::ChatLink link(bridge);
-    SilentScreen screen;
-    hgs::Card card(link, screen, QStringLiteral("temp.tmp"));
-    link.openChatLink();
-    card.update();
-    card.update();
-    if (card.state().playername != QLatin1String(hgs::bench::kPlayer)) {
+    hgs::Card card(link, QStringLiteral("temp.tmp"));
+    settle(card, [&] { card.open(); });
+    settle(card, [&] { card.update(); });
+    settle(card, [&] { card.update(); });
+    const auto close = [&] {
+        bool ended = false;
+        QObject::connect(&card, &hgs::Card::ended, [&ended] { ended = true; });
+        card.end();
+        runUntil([&] { return ended; });
+    };
+    if (card.state().playerName != QLatin1String(hgs::bench::kPlayer)) {
         state.SkipWithError("the scan did not learn the player's name");
-        link.closeChatLink();
+        close();
         return;
     }
     for (auto _ : state)
-        card.update();
-    state.counters["lines"] = double(card.state().walist.count());
-    link.closeChatLink();
+        settle(card, [&] { card.update(); });
+    state.counters["lines"] = double(card.state().chatLines.count());
+    close();
 }
 
 // The library delivers the chat from memory on both sides, so that the difference is the
@@ -187,15 +214,16 @@ void runFetch(benchmark::State& state, hgs::ChatBridge& bridge)
         void statusReported(QByteArrayView) override {}
         void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
         void textDelivered(QByteArrayView text) override { bytes = text.size(); }
+        void linkFailed(const QString&) override {}
         qsizetype bytes = 0;
     } events;
-    bridge.initDde(kTitle, events);
-    bridge.dapiRegister(kTitle);
+    waitFor([&](auto returned) { bridge.initDde(kTitle, events, returned); });
+    waitFor([&](auto returned) { bridge.dapiRegister(kTitle, returned); });
     for (auto _ : state)
-        bridge.dapiGetAllText(kTitle);
+        waitFor([&](auto returned) { bridge.dapiGetAllText(kTitle, returned); });
     state.SetBytesProcessed(state.iterations() * events.bytes);
-    bridge.dapiUnregister(kTitle);
-    bridge.killDde();
+    waitFor([&](auto returned) { bridge.dapiUnregister(kTitle, returned); });
+    waitFor([&](auto returned) { bridge.killDde(returned); });
 }
 
 void BM_FetchInProcess(benchmark::State& state)
@@ -280,10 +308,10 @@ void runBridgeStart(benchmark::State& state, bool cold)
         }
         NoEvents events;
         auto bridge = startBridge();
-        bridge->initDde(kTitle, events);
-        bridge->dapiRegister(kTitle);
+        waitFor([&](auto returned) { bridge->initDde(kTitle, events, returned); });
+        waitFor([&](auto returned) { bridge->dapiRegister(kTitle, returned); });
         state.PauseTiming();
-        bridge->killDde();
+        waitFor([&](auto returned) { bridge->killDde(returned); });
         bridge.reset();
         state.ResumeTiming();
     }
@@ -433,8 +461,8 @@ int main(int argc, char** argv)
     if (!g_wine.isEmpty() && QFileInfo::exists(QStringLiteral(HGS_BRIDGE_PROGRAM))) {
         NoEvents events;
         auto bridge = startBridge();
-        bridge->initDde(kTitle, events);
-        bridge->killDde();
+        waitFor([&](auto returned) { bridge->initDde(kTitle, events, returned); });
+        waitFor([&](auto returned) { bridge->killDde(returned); });
     }
 
     // Interleaved in random order, several times over, so that the machine's noise falls on

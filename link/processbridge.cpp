@@ -1,17 +1,23 @@
 #include "processbridge.h"
 
 #include "bridgechoice.h"
+#include "linklog.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
-#include <QStorageInfo>
-#include <QTimer>
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <limits>
+#include <utility>
+#if defined(Q_OS_UNIX)
+#include <sys/statvfs.h>
+#else
+#include <QStorageInfo>
+#endif
 #if defined(Q_OS_LINUX)
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #endif
 
@@ -36,6 +42,16 @@ QByteArrayView view(std::string_view text)
     return QByteArrayView(text.data(), qsizetype(text.size()));
 }
 
+QByteArray copy(std::string_view text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QString seconds(std::chrono::milliseconds wait)
+{
+    return QString::number(double(wait.count()) / 1000);
+}
+
 // The most that an unprivileged process may give a pipe by default.
 [[maybe_unused]] constexpr int kPipeBytes = 1 << 20;
 
@@ -44,29 +60,76 @@ bool isEnd(Kind kind)
     return kind == Kind::CallEnd || kind == Kind::CommunicateEnd;
 }
 
+// What the folder's file system has free for this user; 0 when that cannot be told. Asked of the
+// folder itself, so that it holds where no mount table can be read (in a chroot).
+qint64 freeBytes(const QString& folder)
+{
+#if defined(Q_OS_UNIX)
+    struct statvfs system {};
+    if (statvfs(QFile::encodeName(folder).constData(), &system) != 0)
+        return 0;
+    const unsigned long long free =
+        static_cast<unsigned long long>(system.f_bavail) * system.f_frsize;
+    return qint64(std::min<unsigned long long>(free, std::numeric_limits<qint64>::max()));
+#else
+    return std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
+#endif
+}
+
 } // namespace
 
 ProcessBridge::ProcessBridge(const QString& program, const QStringList& arguments,
                              Timeouts timeouts, Library library)
     : m_program(program), m_timeouts(timeouts), m_library(library)
 {
+    for (QTimer* timer : {&m_startTimer, &m_silenceTimer, &m_callTimer, &m_killTimer})
+        timer->setSingleShot(true);
+    m_startTimer.setInterval(m_timeouts.start);
+    m_silenceTimer.setInterval(m_timeouts.answer);
+    m_callTimer.setInterval(m_timeouts.call);
+    m_killTimer.setInterval(kStopWait);
+    connect(&m_startTimer, &QTimer::timeout, this, [this] {
+        endLink(
+            QStringLiteral("the bridge did not answer within %1 s").arg(seconds(m_timeouts.start)));
+    });
+    connect(&m_silenceTimer, &QTimer::timeout, this, &ProcessBridge::answerMissed);
+    connect(&m_callTimer, &QTimer::timeout, this, [this] {
+        if (m_timeouts.call <= m_timeouts.answer)
+            answerMissed();
+        else
+            endLink(QStringLiteral("the bridge did not end the call within %1 s")
+                        .arg(seconds(m_timeouts.call)));
+    });
+    connect(&m_killTimer, &QTimer::timeout, &m_process, &QProcess::kill);
+
     // Wine's own messages and the library's go to the card's standard error as they are.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ProcessBridge::readBetweenCalls);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ProcessBridge::readFrames);
     connect(&m_process, &QProcess::finished, this, &ProcessBridge::bridgeFinished);
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && !m_inCall)
+        if (error == QProcess::FailedToStart)
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
 #if defined(Q_OS_LINUX)
-    // The bridge may write a whole chat ahead of the card's reads rather than wait at every
-    // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it was.
-    m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
+    const pid_t card = getpid();
+    m_process.setChildProcessModifier([card] {
+        // The bridge may write a whole chat ahead of the card's reads rather than wait at every
+        // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it
+        // was.
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
+        // The bridge goes when the card goes, however the card ends; a card gone already
+        // before this would not be noticed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != card)
+            _exit(1);
+    });
 #endif
     QStringList withArea = arguments;
     if (const std::optional<QString> area = makeTextArea())
         withArea << QStringLiteral("--text-area") << *area;
     m_process.start(program, withArea);
+    if (m_phase == Phase::Starting)
+        m_startTimer.start();
 }
 
 std::optional<QString> ProcessBridge::makeTextArea()
@@ -78,16 +141,19 @@ std::optional<QString> ProcessBridge::makeTextArea()
         folder = QDir::tempPath();
     // Its bytes take room only as texts are written into them, and a text that finds the folder
     // full would end the bridge: the area takes at most half of what is free there.
-    const qint64 size =
-        std::min<qint64>(wire::kAreaBytes, QStorageInfo(folder).bytesAvailable() / 2);
+    const qint64 size = std::min<qint64>(wire::kAreaBytes, freeBytes(folder) / 2);
     if (size < wire::kAreaTextMinBytes)
         return std::nullopt;
     m_areaFile.setFileTemplate(QDir(folder).filePath(QStringLiteral("hgs-player-XXXXXX.text")));
-    if (!m_areaFile.open() || !m_areaFile.resize(size))
+    if (!m_areaFile.open())
         return std::nullopt;
+    if (!m_areaFile.resize(size)) {
+        dropTextArea();
+        return std::nullopt;
+    }
     m_area = m_areaFile.map(0, size);
     if (!m_area) {
-        m_areaFile.remove();
+        dropTextArea();
         return std::nullopt;
     }
     m_areaMapped = size;
@@ -101,229 +167,223 @@ void ProcessBridge::dropTextArea()
     m_area = nullptr;
     m_areaMapped = 0;
     m_areaBytes = 0;
-    m_areaFile.remove();
+    // A file that was never made has no name to remove.
+    if (m_areaFile.isOpen())
+        m_areaFile.remove();
 }
 
 ProcessBridge::~ProcessBridge()
 {
+    // Nothing the bridge does from now on is for the card.
+    m_process.disconnect(this);
     m_phase = Phase::Ended;
     m_events = nullptr;
-    stopProcess(Stop::AtEndOfInput);
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(int(kLastWait.count()))) {
+        m_process.kill();
+        m_process.waitForFinished(int(kLastWait.count()));
+    }
 }
 
-void ProcessBridge::initDde(const QByteArray& title, BridgeEvents& events)
+void ProcessBridge::initDde(const QByteArray& title, BridgeEvents& events, Returned returned)
 {
     m_events = &events;
-    titleCall(Kind::InitDde, Function::InitDde, title);
+    if (m_untold)
+        events.linkFailed(*std::exchange(m_untold, std::nullopt));
+    titleCall(Kind::InitDde, Function::InitDde, title, std::move(returned));
 }
 
-void ProcessBridge::dapiRegister(const QByteArray& title)
+void ProcessBridge::dapiRegister(const QByteArray& title, Returned returned)
 {
-    titleCall(Kind::DapiRegister, Function::DapiRegister, title);
+    titleCall(Kind::DapiRegister, Function::DapiRegister, title, std::move(returned));
 }
 
-void ProcessBridge::dapiGetAllText(const QByteArray& title)
+void ProcessBridge::dapiGetAllText(const QByteArray& title, Returned returned)
 {
-    titleCall(Kind::DapiGetAllText, Function::DapiGetAllText, title);
+    titleCall(Kind::DapiGetAllText, Function::DapiGetAllText, title, std::move(returned));
 }
 
-void ProcessBridge::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                    QByteArray& target, QByteArray& text)
+void ProcessBridge::dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
+                                    QByteArray text, CommunicateReturned returned)
 {
-    const auto end =
-        call({Kind::DapiCommunicate, {number}, {bytes(title), bytes(target), bytes(text)}},
-             Function::DapiCommunicate);
-    if (!end)
+    Frame request{Kind::DapiCommunicate, {number}, {bytes(title), bytes(target), bytes(text)}};
+    call(std::move(request), Function::DapiCommunicate,
+         [returned = std::move(returned), target = std::move(target),
+          text = std::move(text)](const Frame* end) mutable {
+             if (end)
+                 returned(copy(end->texts[0]), copy(end->texts[1]));
+             else
+                 returned(std::move(target), std::move(text));
+         });
+}
+
+void ProcessBridge::dapiUnregister(const QByteArray& title, Returned returned)
+{
+    titleCall(Kind::DapiUnregister, Function::DapiUnregister, title, std::move(returned));
+}
+
+void ProcessBridge::killDde(Returned returned)
+{
+    call({Kind::KillDde, {}, {}}, Function::KillDde,
+         [this, returned = std::move(returned)](const Frame*) {
+             // Whatever the library might still call back is no longer for us, and the bridge
+             // has nothing left to do.
+             m_events = nullptr;
+             m_phase = Phase::Ended;
+             stopProcess(Stop::AtEndOfInput);
+             returned();
+         });
+}
+
+void ProcessBridge::abandonCall()
+{
+    if (!m_call)
         return;
-    target = QByteArray(end->texts[0].data(), qsizetype(end->texts[0].size()));
-    text = QByteArray(end->texts[1].data(), qsizetype(end->texts[1].size()));
-}
-
-void ProcessBridge::dapiUnregister(const QByteArray& title)
-{
-    titleCall(Kind::DapiUnregister, Function::DapiUnregister, title);
-}
-
-void ProcessBridge::killDde()
-{
-    call({Kind::KillDde, {}, {}}, Function::KillDde);
-    // Whatever the library might still call back is no longer for us, and the bridge has
-    // nothing left to do.
-    m_events = nullptr;
     m_phase = Phase::Ended;
+    fail(QStringLiteral("the card is ending; the call under way was given up"));
     stopProcess(Stop::AtEndOfInput);
+    finishCall(nullptr);
 }
 
-void ProcessBridge::titleCall(Kind kind, Function function, const QByteArray& title)
+void ProcessBridge::titleCall(Kind kind, Function function, const QByteArray& title,
+                              Returned returned)
 {
-    call({kind, {}, {bytes(title)}}, function);
+    call({kind, {}, {bytes(title)}}, function,
+         [returned = std::move(returned)](const Frame*) { returned(); });
 }
 
-std::optional<Frame> ProcessBridge::call(Frame request, Function function)
+void ProcessBridge::call(Frame request, Function function, Ended ended)
 {
-    // The library takes no call from inside one of its callbacks.
-    if (m_inCall || !awaitHello() || !(m_functions & wire::functionBit(function)))
-        return std::nullopt;
+    // One call at a time: the library takes no call from inside one of its callbacks, and the
+    // card makes none before the last has returned.
+    if (m_call) {
+        ended(nullptr);
+        return;
+    }
+    m_call = Call{std::move(request), function, std::move(ended)};
+    if (m_phase != Phase::Starting)
+        send();
+}
+
+void ProcessBridge::send()
+{
+    if (m_phase != Phase::Linked || !(m_functions & wire::functionBit(m_call->function))) {
+        finishCall(nullptr);
+        return;
+    }
     std::string out;
-    if (!wire::encodeFrame(request, out)) {
-        std::fprintf(
-            stderr,
-            "HGS_Player: a text for %s is longer than the chat bridge takes (%u bytes); not sent\n",
-            kFunctionNames[unsigned(function)], unsigned(wire::kMaxTextBytes));
-        return std::nullopt;
+    if (!wire::encodeFrame(m_call->request, out)) {
+        qCWarning(lcLink,
+                  "HGS_Player: a text for %s is longer than the chat bridge takes (%u bytes); not "
+                  "sent",
+                  kFunctionNames[unsigned(m_call->function)], unsigned(wire::kMaxTextBytes));
+        finishCall(nullptr);
+        return;
     }
+    m_call->request.texts.clear();
+    // What the bridge has sent and the card not read yet came before this request.
+    m_requestFrom = m_takenBytes + std::uint64_t(m_process.bytesAvailable());
     m_process.write(out.data(), qint64(out.size()));
-
-    m_inCall = true;
     m_requestRuns = true;
-    m_end.reset();
-    const bool answered =
-        readUntil([this] { return m_end.has_value(); }, m_timeouts.answer, m_timeouts.call);
-    m_inCall = false;
+    m_silenceTimer.start();
+    m_callTimer.start();
+}
+
+void ProcessBridge::finishCall(const Frame* end)
+{
+    m_silenceTimer.stop();
+    m_callTimer.stop();
     m_requestRuns = false;
-    std::optional<Frame> end = std::move(m_end);
-    m_end.reset();
-    if (!answered)
-        return std::nullopt;
-    const Kind expected =
-        request.kind == Kind::DapiCommunicate ? Kind::CommunicateEnd : Kind::CallEnd;
-    if (end->kind != expected) {
-        endLink(QStringLiteral("the bridge ended a %1 call with the wrong kind of frame")
-                    .arg(QLatin1String(kFunctionNames[unsigned(function)])));
-        return std::nullopt;
-    }
-    // Frames that came after the end belong between calls.
-    if (m_reader.pending() > 0)
-        QTimer::singleShot(0, this, &ProcessBridge::readBetweenCalls);
-    return end;
+    if (!m_call)
+        return;
+    // The caller may make the next call from inside `ended`.
+    Ended ended = std::exchange(m_call->ended, {});
+    m_call.reset();
+    ended(end);
 }
 
-bool ProcessBridge::awaitHello()
-{
-    if (m_phase == Phase::Starting) {
-        m_inCall = true;
-        readUntil([this] { return m_phase != Phase::Starting; }, m_timeouts.start,
-                  m_timeouts.start);
-        m_inCall = false;
-    }
-    return m_phase == Phase::Linked;
-}
-
-template <typename Done>
-bool ProcessBridge::readUntil(Done done, std::chrono::milliseconds silence,
-                              std::chrono::milliseconds most)
-{
-    const QDeadlineTimer end(most);
-    QDeadlineTimer deadline(std::min(silence, most));
-    const auto seconds = [](std::chrono::milliseconds wait) { return double(wait.count()) / 1000; };
-    const auto timedOut = [&] {
-        if (end.hasExpired() && most > silence)
-            endLink(
-                QStringLiteral("the bridge did not end the call within %1 s").arg(seconds(most)));
-        else
-            endLink(QStringLiteral("the bridge did not answer within %1 s").arg(seconds(silence)));
-    };
-    for (;;) {
-        if (!readFrames())
-            return false;
-        if (done())
-            return true;
-        if (m_process.state() == QProcess::NotRunning) {
-            if (m_process.error() == QProcess::FailedToStart)
-                endLink(
-                    QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
-            else
-                endLink(QStringLiteral("the bridge exited (exit code %1) before it answered")
-                            .arg(m_process.exitCode()));
-            return false;
-        }
-        if (end.hasExpired()) {
-            timedOut();
-            return false;
-        }
-        if (m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            deadline.setRemainingTime(std::min<qint64>(silence.count(), end.remainingTime()));
-            continue;
-        }
-        if (m_process.state() != QProcess::NotRunning && deadline.hasExpired()) {
-            timedOut();
-            return false;
-        }
-        // It exited: what it wrote before is still to be read, then the loop says so.
-        m_process.waitForFinished(100);
-    }
-}
-
-bool ProcessBridge::readFrames()
+void ProcessBridge::readFrames()
 {
     if (m_phase == Phase::Ended)
-        return false;
+        return;
     // Straight from the process's buffer into the reader's, where a chat text stays until the
     // card has taken it.
     if (const qint64 available = m_process.bytesAvailable(); available > 0) {
         char* into = m_reader.space(std::size_t(available));
         const qint64 got = m_process.read(into, available);
-        m_reader.commit(got > 0 ? std::size_t(got) : 0);
+        const std::size_t taken = got > 0 ? std::size_t(got) : 0;
+        m_reader.commit(taken);
+        m_takenBytes += taken;
     }
     wire::FrameView frame;
-    for (;;) {
-        // An end stops the reading: what follows it comes after the call.
-        if (m_inCall && m_end)
-            return true;
+    while (m_phase != Phase::Ended) {
+        const std::uint64_t at = m_takenBytes - m_reader.pending();
         switch (m_reader.next(frame)) {
         case wire::FrameReader::Result::NeedMore:
-            return true;
+            return;
         case wire::FrameReader::Result::Malformed:
             endLink(QStringLiteral("malformed frame from the bridge: %1")
                         .arg(QString::fromStdString(m_reader.error())));
-            return false;
+            return;
         case wire::FrameReader::Result::Frame:
-            if (!handle(frame))
-                return false;
+            handle(frame, at);
             break;
         }
     }
 }
 
-bool ProcessBridge::handle(const wire::FrameView& frame)
+void ProcessBridge::handle(const wire::FrameView& frame, std::uint64_t at)
 {
     if (frame.kind == Kind::Hello) {
-        if (m_phase != Phase::Starting) {
+        if (m_phase != Phase::Starting)
             endLink(QStringLiteral("the bridge said hello twice"));
-            return false;
-        }
-        return takeHello(frame);
+        else
+            takeHello(frame);
+        return;
     }
     if (m_phase == Phase::Starting) {
         endLink(QStringLiteral("the bridge did not begin with its hello"));
-        return false;
+        return;
     }
+    // Frames sent before the request went out belong between calls, even when the caller has
+    // made the next call meanwhile.
+    const bool ofRequest = m_requestRuns && at >= m_requestFrom;
+    if (ofRequest)
+        m_silenceTimer.start();
     if (isEnd(frame.kind)) {
-        if (!m_inCall || m_end) {
+        if (!ofRequest)
             endLink(QStringLiteral("the bridge ended a call that was not made"));
-            return false;
-        }
-        m_end = frame.toFrame();
-        return true;
+        else
+            takeEnd(frame);
+        return;
     }
     if (frame.kind == Kind::Status || frame.kind == Kind::Ignored || frame.kind == Kind::Text) {
         deliver(frame);
-        return m_phase != Phase::Ended;
+        return;
     }
-    if (frame.kind == Kind::TextInArea)
-        return deliverFromArea(frame);
+    if (frame.kind == Kind::TextInArea) {
+        // Only the texts of the running request lie there; a later one may have taken their
+        // place.
+        if (!ofRequest)
+            endLink(QStringLiteral("the bridge put a text in the shared area between calls"));
+        else
+            deliverFromArea(frame);
+        return;
+    }
     endLink(QStringLiteral("the bridge sent a request (kind %1)").arg(unsigned(frame.kind)));
-    return false;
 }
 
-bool ProcessBridge::takeHello(const wire::FrameView& hello)
+void ProcessBridge::takeHello(const wire::FrameView& hello)
 {
+    m_startTimer.stop();
     const std::int32_t version = hello.numbers[0];
     if (version != wire::kWireVersion) {
         endLink(QStringLiteral("the bridge speaks version %1 of the wire, the card %2")
                     .arg(version)
                     .arg(wire::kWireVersion));
-        return false;
+        return;
     }
     m_functions = hello.numbers[1] & wire::kAllFunctions;
     // The bridge has the area's file open now, or does not use it: either way its name goes.
@@ -338,13 +398,13 @@ bool ProcessBridge::takeHello(const wire::FrameView& hello)
         QString::fromUtf8(hello.texts[0].data(), qsizetype(hello.texts[0].size()));
     if (m_functions == 0) {
         // Nothing to call: as with a library that is not there.
-        std::fprintf(
-            stderr,
-            "HGS_Player: chat library through the bridge: %s; the card runs without a chat link\n",
-            qPrintable(library));
         m_phase = Phase::Ended;
+        fail(QStringLiteral("chat library through the bridge: %1; the card runs without a chat "
+                            "link")
+                 .arg(library));
         stopProcess(Stop::AtEndOfInput);
-        return false;
+        finishCall(nullptr);
+        return;
     }
     if (m_functions != wire::kAllFunctions) {
         QStringList missing;
@@ -352,15 +412,31 @@ bool ProcessBridge::takeHello(const wire::FrameView& hello)
             if (!(m_functions & wire::functionBit(Function(i))))
                 missing << QLatin1String(kFunctionNames[i]);
         }
-        std::fprintf(stderr, "HGS_Player: chat library %s lacks %s; those calls do nothing\n",
-                     qPrintable(library), qPrintable(missing.join(QStringLiteral(", "))));
+        qCWarning(lcLink).noquote()
+            << QStringLiteral("HGS_Player: chat library %1 lacks %2; those calls do nothing")
+                   .arg(library, missing.join(QStringLiteral(", ")));
     } else if (m_library == Library::Searched) {
-        std::fprintf(stderr,
-                     "HGS_Player: the chat bridge found \"wadapi\" by searching and loaded %s\n",
-                     qPrintable(library));
+        qCWarning(lcLink).noquote()
+            << QStringLiteral(
+                   "HGS_Player: the chat bridge found \"wadapi\" by searching and loaded %1")
+                   .arg(library);
     }
     m_phase = Phase::Linked;
-    return true;
+    if (m_call)
+        send();
+}
+
+void ProcessBridge::takeEnd(const wire::FrameView& end)
+{
+    const Kind expected =
+        m_call->request.kind == Kind::DapiCommunicate ? Kind::CommunicateEnd : Kind::CallEnd;
+    if (end.kind != expected) {
+        endLink(QStringLiteral("the bridge ended a %1 call with the wrong kind of frame")
+                    .arg(QLatin1String(kFunctionNames[unsigned(m_call->function)])));
+        return;
+    }
+    const Frame copied = end.toFrame();
+    finishCall(&copied);
 }
 
 void ProcessBridge::deliver(const wire::FrameView& callback)
@@ -383,13 +459,8 @@ void ProcessBridge::deliver(const wire::FrameView& callback)
     }
 }
 
-bool ProcessBridge::deliverFromArea(const wire::FrameView& frame)
+void ProcessBridge::deliverFromArea(const wire::FrameView& frame)
 {
-    // Only the texts of the running request lie there; a later one may have taken their place.
-    if (!m_requestRuns || m_end) {
-        endLink(QStringLiteral("the bridge put a text in the shared area between calls"));
-        return false;
-    }
     const qint64 offset = frame.numbers[0];
     const qint64 size = frame.numbers[1];
     if (offset < 0 || size < 0 || offset + size > m_areaBytes) {
@@ -398,30 +469,40 @@ bool ProcessBridge::deliverFromArea(const wire::FrameView& frame)
                     .arg(size)
                     .arg(offset)
                     .arg(m_areaBytes));
-        return false;
+        return;
     }
     if (m_events)
         m_events->textDelivered(
             QByteArrayView(reinterpret_cast<const char*>(m_area) + offset, size));
-    return m_phase != Phase::Ended;
-}
-
-void ProcessBridge::readBetweenCalls()
-{
-    // Inside a call the call's own loop reads.
-    if (m_inCall || m_phase == Phase::Ended)
-        return;
-    readFrames();
 }
 
 void ProcessBridge::bridgeFinished()
 {
-    if (m_inCall || m_phase == Phase::Ended)
+    m_killTimer.stop();
+    if (m_phase == Phase::Ended)
         return;
     // Callbacks it sent before it went are still the library's.
-    if (!readFrames())
+    readFrames();
+    if (m_phase == Phase::Ended)
         return;
-    endLink(QStringLiteral("the bridge exited (exit code %1)").arg(m_process.exitCode()));
+    endLink((m_call ? QStringLiteral("the bridge exited (exit code %1) before it answered")
+                    : QStringLiteral("the bridge exited (exit code %1)"))
+                .arg(m_process.exitCode()));
+}
+
+void ProcessBridge::answerMissed()
+{
+    endLink(
+        QStringLiteral("the bridge did not answer within %1 s").arg(seconds(m_timeouts.answer)));
+}
+
+void ProcessBridge::fail(const QString& line)
+{
+    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
+    if (m_events)
+        m_events->linkFailed(line);
+    else
+        m_untold = line;
 }
 
 void ProcessBridge::endLink(const QString& why)
@@ -429,22 +510,23 @@ void ProcessBridge::endLink(const QString& why)
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
-    std::fprintf(stderr, "HGS_Player: chat bridge ended: %s; the card runs without a chat link\n",
-                 qPrintable(why));
+    fail(QStringLiteral("chat bridge ended: %1; the card runs without a chat link").arg(why));
     // A bridge that broke the wire or stopped answering is not asked twice.
     stopProcess(Stop::Now);
+    finishCall(nullptr);
 }
 
 void ProcessBridge::stopProcess(Stop stop)
 {
+    m_startTimer.stop();
     if (m_process.state() == QProcess::NotRunning)
         return;
     // The bridge ends at the end of its input; one that does not is stopped.
     m_process.closeWriteChannel();
-    if (stop == Stop::Now || !m_process.waitForFinished(int(kStopWait.count()))) {
+    if (stop == Stop::Now)
         m_process.kill();
-        m_process.waitForFinished(int(kStopWait.count()));
-    }
+    else
+        m_killTimer.start();
 }
 
 } // namespace hgs

@@ -1,8 +1,10 @@
 #pragma once
 // The chat library reached through the bridge program, a process of its own that loads the
-// library and relays its calls and callbacks over its standard input and output. Callbacks reach
-// BridgeEvents on this thread: nested inside the call that they belong to, and between calls as
-// they arrive, from the event loop.
+// library and relays its calls and callbacks over its standard input and output. Nothing here
+// waits on the calling thread: a call writes its request and returns, the bridge's frames are
+// read from the event loop as they come, and the call's end frame says that the call has
+// returned. Callbacks reach BridgeEvents as they arrive: between a request and its end they
+// belong to that call, otherwise they come between calls.
 
 #include "chatbridge.h"
 #include "wirecodec.h"
@@ -11,7 +13,10 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace hgs {
@@ -36,25 +41,31 @@ public:
     enum class Library { Named, Searched };
 
     // Starts `program` with `arguments` (no shell) at once, so that its start overlaps the
-    // card's own; the first call waits for it. The text area that the bridge shares with the
-    // card is named to it as two more arguments, --text-area and the file's path.
-    // A library that the bridge found by searching is named in one line, so that a player who
-    // meant to reach the real chat knows at once which one it is.
+    // card's own; a call made before the bridge has said hello waits for it. The text area that
+    // the bridge shares with the card is named to it as two more arguments, --text-area and the
+    // file's path. A library that the bridge found by searching is named in one line, so that a
+    // player who meant to reach the real chat knows at once which one it is.
     ProcessBridge(const QString& program, const QStringList& arguments, Timeouts timeouts,
                   Library library = Library::Named);
     ProcessBridge(const QString& program, const QStringList& arguments)
         : ProcessBridge(program, arguments, Timeouts{})
     {}
-    // Ends the bridge if it still runs: it is asked to stop, and killed when it does not.
+    // Ends the bridge if it still runs: it is asked to stop, and killed when it has not within
+    // half a second. A call under way then never returns.
     ~ProcessBridge() override;
 
-    void initDde(const QByteArray& title, BridgeEvents& events) override;
-    void dapiRegister(const QByteArray& title) override;
-    void dapiGetAllText(const QByteArray& title) override;
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray& target,
-                         QByteArray& text) override;
-    void dapiUnregister(const QByteArray& title) override;
-    void killDde() override;
+    // A call made while another has not returned yet is a fault of the caller: it returns at
+    // once and is not made. So is one made on a link that has ended, or of a function that the
+    // library lacks.
+    void initDde(const QByteArray& title, BridgeEvents& events, Returned returned) override;
+    void dapiRegister(const QByteArray& title, Returned returned) override;
+    void dapiGetAllText(const QByteArray& title, Returned returned) override;
+    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
+                         QByteArray text, CommunicateReturned returned) override;
+    void dapiUnregister(const QByteArray& title, Returned returned) override;
+    void killDde(Returned returned) override;
+    // Ends the link when a call is under way, and that call returns; else does nothing.
+    void abandonCall() override;
 
     // False once the link has ended: the bridge failed, or the library could not be loaded.
     bool isLinked() const { return m_phase != Phase::Ended; }
@@ -66,31 +77,43 @@ public:
 private:
     enum class Phase { Starting, Linked, Ended };
     enum class Stop { AtEndOfInput, Now };
-    // How long a bridge has to end by itself once its input is closed, and to be gone once
-    // killed.
-    static constexpr std::chrono::milliseconds kStopWait{2000};
+    // How long a bridge has to end by itself once its input is closed before it is killed.
+    static constexpr std::chrono::milliseconds kStopWait{1000};
+    // The same when the card ends: its destructor waits for the bridge, so for less.
+    static constexpr std::chrono::milliseconds kLastWait{500};
 
-    bool awaitHello();
-    // Sends one request and reads until its end, handing the callbacks on as they come. Nothing
-    // when the link has ended or ends meanwhile.
-    std::optional<wire::Frame> call(wire::Frame request, wire::Function function);
-    void titleCall(wire::Kind kind, wire::Function function, const QByteArray& title);
-    // Takes whatever the bridge has sent; returns false when the link ended on it.
-    bool readFrames();
-    bool handle(const wire::FrameView& frame);
-    bool takeHello(const wire::FrameView& hello);
+    // Takes the call's end frame, or nothing when the call returns without one.
+    using Ended = std::function<void(const wire::Frame* end)>;
+    struct Call {
+        wire::Frame request;
+        wire::Function function;
+        Ended ended;
+    };
+
+    void titleCall(wire::Kind kind, wire::Function function, const QByteArray& title,
+                   Returned returned);
+    void call(wire::Frame request, wire::Function function, Ended ended);
+    // Sends the call that waits, once the bridge has said hello.
+    void send();
+    // The call under way returns, with its end frame when it has one.
+    void finishCall(const wire::Frame* end);
+    // Takes whatever the bridge has sent, and handles its frames in turn.
+    void readFrames();
+    // `at` is where the frame starts among all the bytes that the bridge has sent.
+    void handle(const wire::FrameView& frame, std::uint64_t at);
+    void takeHello(const wire::FrameView& hello);
+    void takeEnd(const wire::FrameView& end);
     void deliver(const wire::FrameView& callback);
-    // Reads until `done` holds, at most `silence` without a byte and `most` in all; false when
-    // the link ended.
-    template <typename Done>
-    bool readUntil(Done done, std::chrono::milliseconds silence, std::chrono::milliseconds most);
-    void readBetweenCalls();
+    void deliverFromArea(const wire::FrameView& frame);
     void bridgeFinished();
+    void answerMissed();
     // Makes and maps the file of the shared text area; its path as the bridge sees it, or
     // nothing when there is none.
     std::optional<QString> makeTextArea();
     void dropTextArea();
-    bool deliverFromArea(const wire::FrameView& frame);
+    // Says `line` (after the application title) and tells it to the events, or keeps it for
+    // them until initDde when they are not there yet.
+    void fail(const QString& line);
     void endLink(const QString& why);
     void stopProcess(Stop stop);
 
@@ -99,8 +122,12 @@ private:
     Timeouts m_timeouts;
     Library m_library;
     wire::FrameReader m_reader;
+    // All the bytes taken from the bridge so far.
+    std::uint64_t m_takenBytes = 0;
     Phase m_phase = Phase::Starting;
     BridgeEvents* m_events = nullptr;
+    // A fault that came before there were events to tell.
+    std::optional<QString> m_untold;
     std::int32_t m_functions = 0;
     // The shared text area while the bridge uses it: its file, unnamed once the bridge has it
     // open, and its bytes.
@@ -109,10 +136,16 @@ private:
     qint64 m_areaMapped = 0;
     // What of it the bridge uses.
     qint64 m_areaBytes = 0;
-    bool m_inCall = false;
-    // A request has gone out and its end has not come yet.
+    // The call made and not yet returned: waiting for the hello, or its request sent.
+    std::optional<Call> m_call;
     bool m_requestRuns = false;
-    std::optional<wire::Frame> m_end;
+    // Frames that start before this place were sent before the running request was.
+    std::uint64_t m_requestFrom = 0;
+    QTimer m_startTimer;
+    // Restarted by every frame while a request runs.
+    QTimer m_silenceTimer;
+    QTimer m_callTimer;
+    QTimer m_killTimer;
 };
 
 } // namespace hgs

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace hgs::testing {
 
@@ -21,10 +22,12 @@ struct RecordingEvents final : BridgeEvents {
         ignored << Ignored{text.toByteArray(), number, other.toByteArray()};
     }
     void textDelivered(QByteArrayView text) override { texts << text.toByteArray(); }
+    void linkFailed(const QString& why) override { failures << why; }
 
     QList<QByteArray> statuses;
     QList<Ignored> ignored;
     QList<QByteArray> texts;
+    QStringList failures;
 };
 
 } // namespace hgs::testing

@@ -1,22 +1,34 @@
 // The whole way through real Wine: the card's link over the bridge program, the bridge under
 // wine, and a Windows library behind it, headless. The echo library hands every text back, so
-// that bytes can be compared both ways; the built-in room plays a game.
+// that bytes can be compared both ways; the built-in room plays a game. Every call is waited for
+// through the event loop, as the window waits.
 
+#include "bridgecalls.h"
 #include "card.h"
 #include "chatlink.h"
 #include "hogsnort.h"
+#include "linklog.h"
 #include "processbridge.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
+#include "wireformat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <sys/statvfs.h>
+
+using hgs::testing::returns;
+using hgs::testing::returnsAtOnce;
+using Returned = hgs::ChatBridge::Returned;
 
 namespace {
 
@@ -38,12 +50,38 @@ bool isGone(qint64 pid)
     return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-class RecordingScreen final : public hgs::CardScreen {
-public:
-    void showState(const hgs::CardState&) override {}
-    void showMessage(const QString& text) override { messages << text; }
-    QStringList messages;
-};
+const QByteArray kPrefix = "HGS_Player: ";
+
+// The line without its application title, as the link is told it.
+QString told(const QByteArray& line)
+{
+    return QString::fromLocal8Bit(line.mid(kPrefix.size()));
+}
+
+template <typename Value> bool finishes(const hgs::Task<Value>& task)
+{
+    return QTest::qWaitFor([&] { return task.isDone(); }, int(hgs::testing::kCallWait.count()));
+}
+
+// Runs a command of the card to its end, closing each message as the player would; false when
+// the card did not settle.
+template <typename Command> bool settles(hgs::Card& card, Command command)
+{
+    QSignalSpy idle(&card, &hgs::Card::idle);
+    command();
+    return idle.wait(int(hgs::testing::kCallWait.count())) && !card.isBusy();
+}
+
+// Whether a shared text area can be made in `folder`: it takes files, and has room for one.
+bool canHoldTextArea(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("probe-XXXXXX")));
+    struct statvfs system {};
+    if (!probe.open() || statvfs(QFile::encodeName(folder).constData(), &system) != 0)
+        return false;
+    return static_cast<unsigned long long>(system.f_bavail) * system.f_frsize / 2 >=
+           hgs::wire::kAreaTextMinBytes;
+}
 
 } // namespace
 
@@ -61,6 +99,8 @@ private slots:
     void bridgeDiesInACall_data();
     void bridgeDiesInACall();
     void bridgeHangsInACall();
+    void abandonedHangingCall();
+    void slowFetchLeavesTheThreadFree();
     void missingLibrary();
     void wholeGameAgainstTheRoom();
 
@@ -85,6 +125,9 @@ void WineBridgeTest::initTestCase()
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
     QVERIFY(m_runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    // The card's lines go to standard error as the program writes them, not to the log.
+    qInstallMessageHandler(nullptr);
+    hgs::useCardMessagePattern();
 }
 
 std::unique_ptr<hgs::ProcessBridge> WineBridgeTest::start(const QString& library,
@@ -109,14 +152,13 @@ void WineBridgeTest::everyByteBothWays()
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     auto bridge = start(library);
-    bridge->initDde(kTitle, events);
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
 
     // Out as target and text, back as status, ignored, delivered text and the target's copy
     // that the library turned round.
     const QByteArray bytes = allBytes();
-    QByteArray target = bytes;
-    QByteArray text = bytes;
-    bridge->dapiCommunicate(kTitle, 2, target, text);
+    const auto sent = hgs::testing::communicate(*bridge, kTitle, 2, bytes, bytes);
+    QVERIFY(sent);
     QCOMPARE(events.statuses, QList<QByteArray>{bytes});
     QCOMPARE(events.ignored.size(), 1);
     QCOMPARE(events.ignored[0].text, bytes);
@@ -125,42 +167,44 @@ void WineBridgeTest::everyByteBothWays()
     QCOMPARE(events.texts, QList<QByteArray>{bytes});
     QByteArray reversed = bytes;
     std::reverse(reversed.begin(), reversed.end());
-    QCOMPARE(target, reversed);
-    QCOMPARE(text, bytes);
+    QCOMPARE(sent->target, reversed);
+    QCOMPARE(sent->text, bytes);
 
     // Close: the bridge ends, and its process is gone.
     const qint64 pid = bridge->processId();
-    bridge->killDde();
-    QVERIFY(isGone(pid));
+    QVERIFY(returns([&](Returned returned) { bridge->killDde(returned); }));
+    QTRY_VERIFY(isGone(pid));
     QVERIFY(bridge->isLinked() == false);
     QCOMPARE(stderrLines.lines(), QList<QByteArray>());
+    QVERIFY(events.failures.isEmpty());
 }
 
 // Two long texts in one call lie one behind the other in the shared area; the status, as long,
 // comes through the pipe. The area's file has lost its name by the time the link is open.
 void WineBridgeTest::longTextsThroughTheSharedArea()
 {
+    if (!canHoldTextArea(m_runtime.path()))
+        QSKIP("the runtime folder takes no file or is nearly full, so the card makes no shared "
+              "text area there and sends long texts through the pipe; this test needs the area");
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
-    bridge->initDde(kTitle, events);
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
     QVERIFY(bridge->usesTextArea());
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), m_runtime.path());
     QCOMPARE(QDir(m_runtime.path()).entryList(QDir::Files), QStringList());
 
     const QByteArray bytes = allBytes().repeated(1000);
-    QByteArray target = "Truffle";
-    QByteArray text = bytes;
-    bridge->dapiCommunicate(kTitle, 3, target, text);
+    QVERIFY(hgs::testing::communicate(*bridge, kTitle, 3, "Truffle", bytes));
     QCOMPARE(events.texts, (QList<QByteArray>{bytes, bytes}));
     QCOMPARE(events.statuses, QList<QByteArray>{bytes});
     // A short text after them goes through the pipe, and the next call's long text starts the
     // area anew.
-    bridge->dapiGetAllText("short");
-    bridge->dapiCommunicate(kTitle, 2, target, text);
+    QVERIFY(returns([&](Returned returned) { bridge->dapiGetAllText("short", returned); }));
+    QVERIFY(hgs::testing::communicate(*bridge, kTitle, 2, "Truffle", bytes));
     QCOMPARE(events.texts, (QList<QByteArray>{bytes, bytes, "short", bytes}));
     QVERIFY(bridge->isLinked());
-    bridge->killDde();
+    QVERIFY(returns([&](Returned returned) { bridge->killDde(returned); }));
     QCOMPARE(stderrLines.lines(), QList<QByteArray>());
 }
 
@@ -183,26 +227,28 @@ void WineBridgeTest::sendRepeatsWhileSix()
     QFETCH(int, attempts);
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
     // Busy answers are counted here, not waited out.
-    hgs::ChatLink link(*bridge, [](std::chrono::milliseconds) {});
+    hgs::ChatLink link(*bridge, [](std::chrono::milliseconds, std::function<void()> over) {
+        QTimer::singleShot(0, std::move(over));
+    });
     int delivered = 0;
     link.setChatTextReceiver([&](QByteArrayView) { ++delivered; });
-    link.openChatLink();
-    link.sendToHost(QStringLiteral("Truffle"), status);
+    QVERIFY(finishes(link.openChatLink()));
+    QVERIFY(finishes(link.sendToHost(QStringLiteral("Truffle"), status)));
     QCOMPARE(delivered, attempts);
-    link.closeChatLink();
+    QVERIFY(finishes(link.closeChatLink()));
 }
 
 void WineBridgeTest::callbackBetweenCalls()
 {
     hgs::testing::RecordingEvents events;
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
-    bridge->initDde(kTitle, events);
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
     // The library sets a timer and returns; the bridge's message loop runs it later, and its
     // text reaches the card through the card's event loop.
-    bridge->dapiGetAllText("later");
+    QVERIFY(returns([&](Returned returned) { bridge->dapiGetAllText("later", returned); }));
     QVERIFY(events.texts.isEmpty());
     QTRY_COMPARE(events.texts, QList<QByteArray>{"from the message loop"});
-    bridge->killDde();
+    QVERIFY(returns([&](Returned returned) { bridge->killDde(returned); }));
 }
 
 void WineBridgeTest::bridgeDiesInACall_data()
@@ -221,22 +267,23 @@ void WineBridgeTest::bridgeDiesInACall()
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
-    bridge->initDde(kTitle, events);
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
     const qint64 pid = bridge->processId();
     QElapsedTimer clock;
     clock.start();
-    bridge->dapiGetAllText(how);
+    QVERIFY(returns([&](Returned returned) { bridge->dapiGetAllText(how, returned); }));
     // At once, not at the end of the wait for an answer.
     QVERIFY(clock.elapsed() < 5000);
     // What came before the end is kept; then the link is over.
     QCOMPARE(events.texts, QList<QByteArray>{"last words"});
     QVERIFY(!bridge->isLinked());
-    bridge->dapiGetAllText(kTitle);
+    QVERIFY(returnsAtOnce([&](Returned returned) { bridge->dapiGetAllText(kTitle, returned); }));
     QCOMPARE(events.texts.size(), 1);
-    QVERIFY(isGone(pid));
+    QTRY_VERIFY(isGone(pid));
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("the bridge exited (" + said + ") before it answered"), lines[0]);
+    QCOMPARE(events.failures, QStringList{told(lines[0])});
 }
 
 void WineBridgeTest::bridgeHangsInACall()
@@ -245,14 +292,65 @@ void WineBridgeTest::bridgeHangsInACall()
     hgs::testing::RecordingEvents events;
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY),
                         {std::chrono::seconds(30), std::chrono::seconds(1)});
-    bridge->initDde(kTitle, events);
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
     const qint64 pid = bridge->processId();
-    bridge->dapiGetAllText("hang");
+    QVERIFY(returns([&](Returned returned) { bridge->dapiGetAllText("hang", returned); }));
     QVERIFY(!bridge->isLinked());
-    QVERIFY(isGone(pid));
+    QTRY_VERIFY(isGone(pid));
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("did not answer within 1 s"), lines[0]);
+    QCOMPARE(events.failures, QStringList{told(lines[0])});
+}
+
+// As the card ends during a call that the library never returns from: the call returns at once,
+// and the bridge is gone within about a second.
+void WineBridgeTest::abandonedHangingCall()
+{
+    hgs::testing::StderrCapture stderrLines;
+    hgs::testing::RecordingEvents events;
+    auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
+    const qint64 pid = bridge->processId();
+    int returned = 0;
+    bridge->dapiGetAllText("hang", [&] { ++returned; });
+    QTest::qWait(200);
+    QCOMPARE(returned, 0);
+    QElapsedTimer clock;
+    clock.start();
+    bridge->abandonCall();
+    QCOMPARE(returned, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), 3000);
+    QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()));
+    const auto lines = stderrLines.lines();
+    QCOMPARE(lines,
+             QList<QByteArray>{kPrefix + "the card is ending; the call under way was given up"});
+    QCOMPARE(events.failures, QStringList{told(lines[0])});
+}
+
+// A chat client that takes its time over a fetch: the event loop runs all the while, and the
+// text comes with the call's end.
+void WineBridgeTest::slowFetchLeavesTheThreadFree()
+{
+    qputenv("ECHOWADAPI_FETCH_DELAY_MS", "1000");
+    auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
+    qunsetenv("ECHOWADAPI_FETCH_DELAY_MS");
+    hgs::testing::RecordingEvents events;
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    int ticksWhenReturned = -1;
+    bridge->dapiGetAllText("slow chat", [&] { ticksWhenReturned = ticks; });
+    QVERIFY(clock.elapsed() < 200);
+    QTRY_VERIFY_WITH_TIMEOUT(ticksWhenReturned >= 0, 10000);
+    QVERIFY2(clock.elapsed() >= 900, QByteArray::number(clock.elapsed()));
+    QVERIFY2(ticksWhenReturned >= 10, QByteArray::number(ticksWhenReturned));
+    QCOMPARE(events.texts, QList<QByteArray>{"slow chat"});
+    QVERIFY(returns([&](Returned returned) { bridge->killDde(returned); }));
 }
 
 void WineBridgeTest::missingLibrary()
@@ -260,13 +358,14 @@ void WineBridgeTest::missingLibrary()
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     auto bridge = start(QStringLiteral("Z:\\nowhere\\wadapi.dll"));
-    bridge->initDde(kTitle, events);
-    bridge->dapiGetAllText(kTitle);
+    QVERIFY(returns([&](Returned returned) { bridge->initDde(kTitle, events, returned); }));
+    QVERIFY(returnsAtOnce([&](Returned returned) { bridge->dapiGetAllText(kTitle, returned); }));
     QVERIFY(!bridge->isLinked());
     QVERIFY(events.texts.isEmpty());
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("cannot load \"Z:\\nowhere\\wadapi.dll\""), lines[0]);
+    QCOMPARE(events.failures, QStringList{told(lines[0])});
 }
 
 // Register, roll until a roll scores, pass: the card state follows the host's answers, and two
@@ -282,45 +381,52 @@ void WineBridgeTest::wholeGameAgainstTheRoom()
 
     auto bridge = start(QStringLiteral(HGS_WINDOWS_ROOM));
     hgs::ChatLink link(*bridge);
-    RecordingScreen screen;
-    hgs::Card card(link, screen, scratch.filePath(QStringLiteral("temp.tmp")));
+    hgs::Card card(link, scratch.filePath(QStringLiteral("temp.tmp")));
+    // The player closes every message as it comes.
+    QStringList messages;
+    connect(&card, &hgs::Card::messageForPlayer, this, [&](const QString& text) {
+        messages << text;
+        QTimer::singleShot(0, &card, &hgs::Card::messageClosed);
+    });
     wadapi::HogsnortGame host(kSeed);
-    link.openChatLink();
+    QVERIFY(settles(card, [&] { card.open(); }));
 
-    card.registerPlayer();
-    QCOMPARE(screen.messages, QStringList{"registered"});
-    QCOMPARE(card.state().hostname, QStringLiteral("Truffle"));
-    card.update();
-    QCOMPARE(card.state().playername, QStringLiteral("Porkchop"));
+    QVERIFY(settles(card, [&] { card.registerPlayer(); }));
+    QCOMPARE(messages, QStringList{"registered"});
+    QCOMPARE(card.state().host, QStringLiteral("Truffle"));
+    QVERIFY(settles(card, [&] { card.update(); }));
+    QCOMPARE(card.state().playerName, QStringLiteral("Porkchop"));
 
     QString total = QStringLiteral("0");
     bool scored = false;
     for (int roll = 0; roll < kMostRolls && !scored; ++roll) {
-        card.roll();
+        QVERIFY(settles(card, [&] { card.roll(); }));
         const wadapi::PlayerStep step = host.roll();
         if (step.turnOver)
             host.playHouseTurn();
-        QCOMPARE(card.state().dataone, QString::number(step.report.firstPig));
-        QCOMPARE(card.state().datatwo, QString::number(step.report.secondPig));
+        QCOMPARE(card.state().report.firstPig, QString::number(step.report.firstPig));
+        QCOMPARE(card.state().report.secondPig, QString::number(step.report.secondPig));
         scored = step.report.code == wadapi::ResultCode::Scored;
         if (!scored)
             total = QString::number(step.report.points);
-        QCOMPARE(card.state().current,
+        QCOMPARE(card.state().currentRoll,
                  scored ? QString::number(step.report.points) : QStringLiteral("0"));
-        QCOMPARE(card.state().playerpoints, total);
+        QCOMPARE(card.state().totalPoints, total);
     }
     QVERIFY(scored);
 
-    card.pass();
+    QVERIFY(settles(card, [&] { card.pass(); }));
     const wadapi::PlayerStep banked = host.pass();
-    QCOMPARE(card.state().playerpoints, QString::number(banked.report.points));
-    QCOMPARE(card.state().current, QStringLiteral("0"));
+    QCOMPARE(card.state().totalPoints, QString::number(banked.report.points));
+    QCOMPARE(card.state().currentRoll, QStringLiteral("0"));
     QVERIFY(banked.report.points > 0);
-    QCOMPARE(screen.messages, QStringList{"registered"});
+    QCOMPARE(messages, QStringList{"registered"});
 
     const qint64 pid = bridge->processId();
-    link.closeChatLink();
-    QVERIFY(isGone(pid));
+    QSignalSpy ended(&card, &hgs::Card::ended);
+    card.end();
+    QVERIFY(ended.count() > 0 || ended.wait(int(hgs::testing::kCallWait.count())));
+    QTRY_VERIFY(isGone(pid));
 }
 
 QTEST_GUILESS_MAIN(WineBridgeTest)

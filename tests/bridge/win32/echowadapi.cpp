@@ -1,6 +1,7 @@
 // A chat library for the bridge's tests: it hands every text back through the callbacks, so that
 // what crosses the wire can be compared byte for byte, and it can die, hang or call back later
-// from the message loop when the fetch is asked to under those titles, or fault.
+// from the message loop when the fetch is asked to under those titles, or fault. A slow chat
+// client is played by ECHOWADAPI_FETCH_DELAY_MS: every fetch waits that many milliseconds first.
 
 #include <algorithm>
 #include <cstdint>
@@ -50,6 +51,22 @@ void deliver(std::string_view text)
         g_text(Counted(text).text());
 }
 
+// The fetch's delay as the environment sets it; 0 when it sets none or no number.
+DWORD fetchDelay()
+{
+    char value[16] = {};
+    const DWORD length = GetEnvironmentVariableA("ECHOWADAPI_FETCH_DELAY_MS", value, sizeof value);
+    if (length == 0 || length >= sizeof value)
+        return 0;
+    DWORD delay = 0;
+    for (const char* digit = value; *digit; ++digit) {
+        if (*digit < '0' || *digit > '9' || delay > 100'000'000)
+            return 0;
+        delay = delay * 10 + DWORD(*digit - '0');
+    }
+    return delay;
+}
+
 void CALLBACK deliverLater(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
@@ -74,6 +91,8 @@ ECHO_API std::int32_t __stdcall DapiRegister(const char*)
 
 ECHO_API std::int32_t __stdcall DapiGetAllText(const char* title)
 {
+    if (const DWORD delay = fetchDelay())
+        Sleep(delay);
     const std::string_view name = read(title);
     if (name == "die") {
         deliver("last words");
