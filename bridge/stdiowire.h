@@ -4,7 +4,9 @@
 
 #include "wirecodec.h"
 
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -34,13 +36,18 @@ private:
 
 class RequestInput {
 public:
-    explicit RequestInput(HANDLE in);
+    // Once the input has ended, the bridge has `grace` to end: a library that never returns
+    // holds the thread that would end it, so past that the reader ends the whole process itself,
+    // and Wine with it, rather than outlive the card.
+    RequestInput(HANDLE in, std::chrono::milliseconds grace);
+    // The process ends now: the reader stops waiting for it. A reader still inside a read is
+    // left to the end of the process, which it outlives by nothing.
     ~RequestInput();
     RequestInput(const RequestInput&) = delete;
     RequestInput& operator=(const RequestInput&) = delete;
 
     // Signalled whenever requests have come or the input has ended.
-    HANDLE event() const { return m_event; }
+    HANDLE event() const;
     // The next request, if one has come.
     bool take(wire::Frame& request);
     // True once standard input is closed or sent a malformed frame, and every request before
@@ -50,15 +57,12 @@ public:
     std::string endReason();
 
 private:
-    void read();
-    void finish(std::string reason);
+    // What the reader and the serving thread share; the reader keeps it while it may still read.
+    struct Shared;
 
-    HANDLE m_in;
-    HANDLE m_event;
-    std::mutex m_mutex;
-    std::deque<wire::Frame> m_requests;
-    bool m_ended = false;
-    std::string m_endReason;
+    static void read(HANDLE in, std::chrono::milliseconds grace, std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
 };
 
