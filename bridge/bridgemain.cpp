@@ -33,12 +33,14 @@ hgs::bridge::TextArea* g_area = nullptr;
 DWORD g_requestThread = 0;
 bool g_inRequest = false;
 
+// Only a text past the wire's bound is worth a line: once the card is gone, no one is left to
+// hear of a callback that cannot reach it, and the line would only reach the player's terminal.
 void sayNotPassedOn(Kind kind)
 {
-    std::fprintf(stderr,
-                 "%s: a callback of kind %u could not be passed on (a text past %u bytes, or the "
-                 "card is gone)\n",
-                 kName, unsigned(kind), unsigned(hgs::wire::kMaxTextBytes));
+    if (!g_output->cardGone())
+        std::fprintf(stderr,
+                     "%s: a callback of kind %u could not be passed on (a text past %u bytes)\n",
+                     kName, unsigned(kind), unsigned(hgs::wire::kMaxTextBytes));
 }
 
 void sendOrSay(const Frame& frame)

@@ -27,13 +27,21 @@ bool FrameOutput::sendText(wire::Kind kind, std::string_view text)
     return !head.empty() && write(head.data(), head.size()) && write(text.data(), text.size());
 }
 
+bool FrameOutput::cardGone() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cardGone;
+}
+
 bool FrameOutput::write(const char* bytes, std::size_t size)
 {
     while (size > 0) {
         DWORD written = 0;
         const DWORD chunk = DWORD(std::min<std::size_t>(size, kWriteChunk));
-        if (!WriteFile(m_out, bytes, chunk, &written, nullptr) || written == 0)
+        if (!WriteFile(m_out, bytes, chunk, &written, nullptr) || written == 0) {
+            m_cardGone = true;
             return false;
+        }
         bytes += written;
         size -= written;
     }

@@ -25,13 +25,16 @@ public:
     bool send(const wire::Frame& frame);
     // A frame of one text, written from where the text lies: a whole chat is not copied first.
     bool sendText(wire::Kind kind, std::string_view text);
+    // True once a write failed: the card no longer reads.
+    bool cardGone() const;
 
 private:
     bool write(const char* bytes, std::size_t size);
 
     HANDLE m_out;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::string m_bytes;
+    bool m_cardGone = false;
 };
 
 class RequestInput {

@@ -244,7 +244,8 @@ void BridgeProcessTest::lineForTheLibraryFile()
     QVERIFY(bridge.waitForFinished(10000));
     QCOMPARE(bridge.exitStatus(), QProcess::NormalExit);
     QCOMPARE(bridge.exitCode(), 0);
-    QCOMPARE(foreignLines(bridge.readAllStandardError()), QList<QByteArray>());
+    const QList<QByteArray> foreign = foreignLines(bridge.readAllStandardError());
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
 }
 
 void BridgeProcessTest::endsWithTheKilledCard_data()
@@ -252,11 +253,16 @@ void BridgeProcessTest::endsWithTheKilledCard_data()
     QTest::addColumn<QString>("hangIn");
     // The library's call, after which the card is killed.
     QTest::addColumn<QByteArray>("reached");
+    // What the library reports as the link closes, which no one is left to hear.
+    QTest::addColumn<QString>("closingStatus");
     QTest::newRow("inside InitDDE, which never returns")
-        << QStringLiteral("InitDDE") << QByteArray("InitDDE");
+        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString();
     QTest::newRow("inside DapiRegister, which never returns")
-        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister");
-    QTest::newRow("idle after the link opened") << QString() << QByteArray("DapiRegister");
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString();
+    QTest::newRow("idle after the link opened")
+        << QString() << QByteArray("DapiRegister") << QString();
+    QTest::newRow("idle, and a status as the link closes")
+        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing");
 }
 
 // The real card, with the link open or opening, killed: the bridge ends within its grace, and
@@ -265,6 +271,7 @@ void BridgeProcessTest::endsWithTheKilledCard()
 {
     QFETCH(QString, hangIn);
     QFETCH(QByteArray, reached);
+    QFETCH(QString, closingStatus);
     QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
     const PrefixSweep sweep(m_prefixEntry);
 
@@ -277,6 +284,7 @@ void BridgeProcessTest::endsWithTheKilledCard()
     environment.insert(QStringLiteral("ECHO_WADAPI_LOG"),
                        hgs::pathForBridge(m_dir.path()) + u'\\' + QFileInfo(log).fileName());
     environment.insert(QStringLiteral("ECHO_WADAPI_HANG"), hangIn);
+    environment.insert(QStringLiteral("ECHO_WADAPI_CLOSING_STATUS"), closingStatus);
     QProcess card;
     card.setProcessEnvironment(environment);
     // A file, not a pipe: what the bridge and Wine write after the card is gone is kept too.
@@ -320,7 +328,8 @@ void BridgeProcessTest::endsWithTheKilledCard()
 
     QFile stderrFile(errors);
     QVERIFY(stderrFile.open(QIODevice::ReadOnly));
-    QCOMPARE(foreignLines(stderrFile.readAll()), QList<QByteArray>());
+    const QList<QByteArray> foreign = foreignLines(stderrFile.readAll());
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
 }
 
 QTEST_GUILESS_MAIN(BridgeProcessTest)

@@ -3,7 +3,7 @@
 // from the message loop when the fetch is asked to under those titles, or fault. A program that
 // cannot choose the title (the card) has it hang in the call that ECHO_WADAPI_HANG names, and
 // finds the name of each call to open or close the link, as it begins, in the file that
-// ECHO_WADAPI_LOG names.
+// ECHO_WADAPI_LOG names; KillDDE reports ECHO_WADAPI_CLOSING_STATUS, when set, as a last status.
 
 #include <algorithm>
 #include <cstdint>
@@ -165,6 +165,9 @@ ECHO_API std::int32_t __stdcall DapiUnregister(const char*)
 ECHO_API std::int32_t __stdcall KillDDE()
 {
     begin(L"KillDDE");
+    if (const std::wstring closing = environment(L"ECHO_WADAPI_CLOSING_STATUS");
+        !closing.empty() && g_status)
+        g_status(Counted(std::string(closing.begin(), closing.end())).text());
     g_status = nullptr;
     g_ignored = nullptr;
     g_text = nullptr;
