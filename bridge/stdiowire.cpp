@@ -69,7 +69,7 @@ struct RequestInput::Shared {
     }
 
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    // Set when the process ends by its own thread's hand.
+    // Set when the serving thread is about to end the process itself: the reader's wait is over.
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::mutex mutex;
     std::deque<wire::Frame> requests;

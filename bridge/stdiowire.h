@@ -43,8 +43,8 @@ public:
     // holds the thread that would end it, so past that the reader ends the whole process itself,
     // and Wine with it, rather than outlive the card.
     RequestInput(HANDLE in, std::chrono::milliseconds grace);
-    // The process ends now: the reader stops waiting for it. A reader still inside a read is
-    // left to the end of the process, which it outlives by nothing.
+    // The process is about to end: the reader stops waiting for that. A reader still inside a
+    // read is left there, and goes with the process.
     ~RequestInput();
     RequestInput(const RequestInput&) = delete;
     RequestInput& operator=(const RequestInput&) = delete;
