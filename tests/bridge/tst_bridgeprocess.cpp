@@ -88,6 +88,33 @@ QList<QByteArray> foreignLines(const QByteArray& text)
     return lines;
 }
 
+std::uint16_t le16(const QByteArray& bytes)
+{
+    return std::uint16_t(std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
+}
+
+// The headers of a Windows image with no sections, little-endian fields in hex: machine, the
+// optional header's size, the characteristics, the optional header's magic.
+QByteArray peHeaders(const char* machine, const char* optionalSize, const char* characteristics,
+                     const char* magic)
+{
+    QByteArray image(64, '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[60] = 64; // where the PE header starts
+    image += QByteArray("PE\0\0", 4);
+    image += QByteArray::fromHex(machine);
+    image += QByteArray::fromHex("0000"       // sections
+                                 "00000000"   // time stamp
+                                 "00000000"   // symbol table
+                                 "00000000"); // symbols
+    image += QByteArray::fromHex(optionalSize);
+    image += QByteArray::fromHex(characteristics);
+    image += QByteArray::fromHex(magic);
+    image += QByteArray(qsizetype(le16(QByteArray::fromHex(optionalSize))) - 2, '\0');
+    return image;
+}
+
 // Whatever a failed row left running in the prefix goes with it.
 class PrefixSweep {
 public:
@@ -152,21 +179,9 @@ void BridgeProcessTest::initTestCase()
     write("text.dll", "Not a library, only a few words.\n");
     // No 64-bit cross compiler is needed for what the bridge reads: a DOS header pointing at a
     // PE file header for x86-64 with the DLL flag, and an optional header of the 64-bit kind.
-    QByteArray pe64(64, '\0');
-    pe64[0] = 'M';
-    pe64[1] = 'Z';
-    pe64[60] = 64;
-    pe64 += QByteArray("PE\0\0", 4);
-    pe64 += QByteArray::fromHex("6486"     // machine: x86-64
-                                "0000"     // sections
-                                "00000000" // time stamp
-                                "00000000" // symbol table
-                                "00000000" // symbols
-                                "f000"     // optional header's size
-                                "2220");   // executable, large addresses, DLL
-    pe64 += QByteArray::fromHex("0b02");   // optional header: PE32+
-    pe64 += QByteArray(0xf0 - 2, '\0');
-    write("wadapi64.dll", pe64);
+    write("wadapi64.dll", peHeaders("6486", "f000", "2220", "0b02"));
+    // The same for 32-bit x86, with no sections behind it: the loader refuses it by itself.
+    write("damaged.dll", peHeaders("4c01", "e000", "0221", "0b01"));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("wadapi.dll")));
 }
 
@@ -201,6 +216,10 @@ void BridgeProcessTest::lineForTheLibraryFile_data()
     row("64-bit windows library", inDir("wadapi64.dll"),
         '"' + inDir("wadapi64.dll") +
             "\" is a 64-bit Windows library; the chat library must be 32-bit");
+    // The system's message, its insert filled with the file.
+    row("damaged 32-bit windows library", inDir("damaged.dll"),
+        "cannot load \"" + inDir("damaged.dll") + "\" (error 193: Bad EXE format for " +
+            inDir("damaged.dll") + ")");
     const QString other = windows(QStringLiteral(HGS_OTHER_LIBRARY));
     row("32-bit library without the functions", other,
         '"' + other +
@@ -222,6 +241,10 @@ void BridgeProcessTest::lineForTheLibraryFile()
     QFETCH(bool, callable);
     const PrefixSweep sweep(m_prefixEntry);
     QProcess bridge;
+    // The system's messages as written, whatever the language of the session.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    bridge.setProcessEnvironment(environment);
     bridge.start(m_wine,
                  {QStringLiteral(HGS_BRIDGE_PROGRAM), QStringLiteral("--library"), library});
     QVERIFY2(bridge.waitForStarted(), qPrintable(bridge.errorString()));
