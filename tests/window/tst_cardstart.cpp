@@ -78,7 +78,8 @@ private slots:
             << hgs::LinkOptions{false, QStringLiteral(HGS_PARTIAL_LIBRARY), {}} << QString()
             << QStringLiteral("lacks");
         QTest::newRow("no wine") << hgs::LinkOptions{true, {}, QStringLiteral("/nonexistent/wine")}
-                                 << QString() << QStringLiteral("wine not found");
+                                 << QString()
+                                 << QStringLiteral("\"/nonexistent/wine\", which does not exist");
         QTest::newRow("bridge that ends at once")
             << hgs::LinkOptions{true, {}, QStringLiteral("/bin/false")} << QString()
             << QStringLiteral("exited");
