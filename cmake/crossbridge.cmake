@@ -16,6 +16,8 @@ if(HGS_MINGW_CXX)
             ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS
                 --unset=LDFLAGS
             ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S <SOURCE_DIR> -B <BINARY_DIR>
+            # The benchmark's and the tests' folders are handed over whether they are built or not.
+            --no-warn-unused-cli
             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
             -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
             -DHGS_OUTPUT_DIR=${CMAKE_BINARY_DIR}/bin

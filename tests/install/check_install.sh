@@ -60,7 +60,17 @@ fi
 grep -q '^License: Expat' "$prefix/share/doc/hgs-player/copyright" || fail "copyright names no licence"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry is not valid"
-grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "desktop entry names no icon $id"
+entry="$prefix/share/applications/$id.desktop"
+grep -qx "Icon=$id" "$entry" || fail "desktop entry names no icon $id"
+# Started from the menu, the card works in its own state folder, not in the home folder.
+grep -qx "Exec=hgs-player --state-folder" "$entry" || fail "desktop entry starts no card in its state folder"
+# The desktop's busy cursor covers a slow first start under Wine; the window is known by its class.
+grep -qx "StartupNotify=true" "$entry" || fail "desktop entry asks for no startup notification"
+grep -qx "StartupWMClass=hgs-player" "$entry" || fail "desktop entry names no window class"
+grep -q "^Keywords=." "$entry" || fail "desktop entry has no keywords"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metadata names no licence"
+grep -q "<binary>hgs-player</binary>" "$metainfo" || fail "metadata provides no binary"
 appstreamcli validate --no-net --strict "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "AppStream metadata is not valid"
 echo "PASS"
