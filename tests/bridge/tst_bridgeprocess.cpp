@@ -278,23 +278,31 @@ void BridgeProcessTest::endsWithTheKilledCard_data()
     QTest::addColumn<QByteArray>("reached");
     // What the library reports as the link closes, which no one is left to hear.
     QTest::addColumn<QString>("closingStatus");
+    // How the card ends: killed, or told to end, after which it quits by itself.
+    QTest::addColumn<int>("ending");
     QTest::newRow("inside InitDDE, which never returns")
-        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString();
+        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString() << SIGKILL;
     QTest::newRow("inside DapiRegister, which never returns")
-        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString();
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGKILL;
     QTest::newRow("idle after the link opened")
-        << QString() << QByteArray("DapiRegister") << QString();
+        << QString() << QByteArray("DapiRegister") << QString() << SIGKILL;
     QTest::newRow("idle, and a status as the link closes")
-        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing");
+        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing") << SIGKILL;
+    QTest::newRow("told to end inside DapiRegister, which never returns")
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGTERM;
+    QTest::newRow("told to end while idle")
+        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM;
 }
 
 // The real card, with the link open or opening, killed: the bridge ends within its grace, and
 // Wine's processes follow by themselves. An idle library is still told that the link closes.
+// Told to end, the card quits within a second by itself, a library that hangs or not.
 void BridgeProcessTest::endsWithTheKilledCard()
 {
     QFETCH(QString, hangIn);
     QFETCH(QByteArray, reached);
     QFETCH(QString, closingStatus);
+    QFETCH(int, ending);
     QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
     const PrefixSweep sweep(m_prefixEntry);
 
@@ -337,11 +345,23 @@ void BridgeProcessTest::endsWithTheKilledCard()
     const qint64 bridge = bridges.front();
     QVERIFY(card.state() == QProcess::Running);
 
-    QVERIFY(kill(pid_t(card.processId()), SIGKILL) == 0);
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    QVERIFY(kill(pid_t(card.processId()), ending) == 0);
+    if (ending != SIGKILL) {
+        QVERIFY(card.waitForFinished(5000));
+        const qint64 cardEnd = sinceEnd.elapsed();
+        qInfo("told to end, the card quit in %lld ms", cardEnd);
+        QCOMPARE(card.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(card.exitCode(), 0);
+        // A second, and room for a loaded machine: a card that waited for the library would
+        // take the bridge's ten seconds of silence.
+        QVERIFY(cardEnd < 3000);
+    }
     const qint64 bridgeEnd = msUntil([&] { return !isRunning(bridge); }, 3 * kBridgeEnd);
     const qint64 prefixEnd =
         msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, 2 * kPrefixEnd);
-    qInfo("after the card was killed: the bridge ended in %lld ms, the prefix's last process in "
+    qInfo("after the card's end: the bridge ended in %lld ms, the prefix's last process in "
           "%lld ms (-1: not at all)",
           bridgeEnd, prefixEnd);
     QVERIFY(card.state() == QProcess::NotRunning || card.waitForFinished(5000));
