@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HGS_BUILD_DIR:-$root/build}"
 output="${1:-$root/docs/card.png}"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" >/dev/null
+"$root/scripts/build.sh" -DHGS_BUILD_TOOLS=ON >/dev/null
 mkdir -p "$(dirname "$output")"
 QT_QPA_PLATFORM=offscreen "$build/bin/hgs-screenshot" "$output"
 echo "screenshot: wrote $output"
