@@ -27,8 +27,9 @@ struct CardState {
     QString currentRoll = QStringLiteral("0");
     // The chat's non-blank lines, as the card last read the chat.
     ChatLines chatLines;
-    // The whole chat as the chat client last delivered it; before any delivery the text a new
-    // text box holds, which a scan then reads as the one line of the chat.
+    // The whole chat as the chat client last delivered it. It starts as "Text1", the text a new
+    // text box holds, so that a scan before the first delivery reads the one line "Text1", as the
+    // card always has.
     ChatText chatText{u"Text1"};
     // The picture each pig shows; none until the first roll is shown.
     std::optional<int> firstPigPicture;

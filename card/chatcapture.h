@@ -1,6 +1,8 @@
 #pragma once
 // The chat capture: takes the chat text through the scratch file and finds its non-blank lines
-// in what the file gives back.
+// in what the file gives back. The round trip is the card's, not a cache: every scan leaves the
+// chat it read in the scratch file, on disk after the card ends, and the lines are what reading
+// that file gives back, a CR ending a line and a lone LF none.
 
 #include "chatlines.h"
 #include "chattext.h"

@@ -158,6 +158,13 @@ std::optional<QByteArrayView> espSender(QByteArrayView trimmedLine)
     return nameBeforeColon(text::trimSpaces(text::partFrom(trimmedLine, prefix.size() + 1)));
 }
 
+// Behind its marker a roll report holds four fields: the first pig, the second pig and the code,
+// one character each, and the points, the rest of the line. In front of each field but the first
+// stands a filler of five characters that the card does not read.
+constexpr qsizetype kFillerLength = 5;
+// From one one-character field to the next: the field and the filler behind it.
+constexpr qsizetype kFieldStep = 1 + kFillerLength;
+
 // The one-character field at 1-based position p, trimmed.
 QString oneCharacterField(QByteArrayView line, qsizetype p)
 {
@@ -225,9 +232,13 @@ std::optional<RollReport> lastRollReport(const ChatLines& lines, qsizetype from,
         const qsizetype m = text::position(line, marker);
         if (m == 0)
             continue;
-        return RollReport{oneCharacterField(line, m + 14), oneCharacterField(line, m + 20),
-                          oneCharacterField(line, m + 26),
-                          codepage::decode(text::trimSpaces(text::partFrom(line, m + 32)))};
+        const qsizetype firstPig = m + marker.size();
+        const qsizetype secondPig = firstPig + kFieldStep;
+        const qsizetype code = secondPig + kFieldStep;
+        const qsizetype points = code + kFieldStep;
+        return RollReport{oneCharacterField(line, firstPig), oneCharacterField(line, secondPig),
+                          oneCharacterField(line, code),
+                          codepage::decode(text::trimSpaces(text::partFrom(line, points)))};
     }
     return std::nullopt;
 }

@@ -19,7 +19,6 @@ public:
     // or shorter than the last one takes no new memory, and a longer one lets the old buffer go
     // before it takes a new one.
     void assign(QByteArrayView bytes);
-    void setText(QStringView text) { m_bytes = codepage::encode(text); }
 
     QByteArrayView bytes() const { return m_bytes; }
     QString text() const { return codepage::decode(m_bytes); }

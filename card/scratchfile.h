@@ -25,7 +25,6 @@ public:
     // nothing. It reads through the descriptor that wrote the file, so that it is the card's
     // own file that is read whatever has happened to the name meanwhile.
     bool readBack(QByteArray& into, QString& failure);
-    const QString& path() const { return m_path; }
 
 private:
     QString m_path;

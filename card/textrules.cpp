@@ -36,11 +36,6 @@ template <typename View> View from(View text, qsizetype p)
 
 } // namespace
 
-qsizetype position(QStringView haystack, QStringView needle)
-{
-    return positionIn(haystack, needle);
-}
-
 qsizetype position(QByteArrayView haystack, QByteArrayView needle)
 {
     return positionIn(haystack, needle);
@@ -56,29 +51,14 @@ QByteArrayView trimSpaces(QByteArrayView text)
     return trimmed(text);
 }
 
-QStringView leftPart(QStringView text, qsizetype n)
-{
-    return left(text, n);
-}
-
 QByteArrayView leftPart(QByteArrayView text, qsizetype n)
 {
     return left(text, n);
 }
 
-QStringView partFrom(QStringView text, qsizetype p)
-{
-    return from(text, p);
-}
-
 QByteArrayView partFrom(QByteArrayView text, qsizetype p)
 {
     return from(text, p);
-}
-
-QStringView partFrom(QStringView text, qsizetype p, qsizetype length)
-{
-    return left(from(text, p), length);
 }
 
 QByteArrayView partFrom(QByteArrayView text, qsizetype p, qsizetype length)

@@ -118,6 +118,10 @@ Task<> ChatLink::fetchChatText()
         [this](ChatBridge::Returned done) { m_bridge.dapiGetAllText(m_title, std::move(done)); });
 }
 
+// The number that every send passes to DapiCommunicate: a value of the library's own, which it
+// does not explain; the card passes it as the library expects it.
+constexpr std::int32_t kSendNumber = 2;
+
 static_assert(std::accumulate(ChatLink::kSendWaits.begin(), ChatLink::kSendWaits.end(),
                               std::chrono::milliseconds(0)) == std::chrono::seconds(2));
 
@@ -129,7 +133,7 @@ Task<bool> ChatLink::sendToHost(QString target, QString text)
     Copies copies{codepage::encode(target), codepage::encode(text)};
     for (int attempt = 0;; ++attempt) {
         copies = co_await Resumed<Copies>([&](Resumed<Copies>::Resume resume) {
-            m_bridge.dapiCommunicate(m_title, 2, copies.first, copies.second,
+            m_bridge.dapiCommunicate(m_title, kSendNumber, copies.first, copies.second,
                                      [resume = std::move(resume)](QByteArray t, QByteArray x) {
                                          resume({std::move(t), std::move(x)});
                                      });

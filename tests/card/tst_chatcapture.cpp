@@ -70,7 +70,7 @@ private slots:
         // The same text put into worldsawaytext without a delivery goes the long way through
         // the code page, and comes out the same.
         CardState start;
-        start.chatText.setText(codepage::decode(chat));
+        start.chatText = ChatText(codepage::decode(chat));
         CardRig undelivered(start);
         undelivered.card.update();
         QCOMPARE(linesOf(undelivered.card.state().chatLines), expected);

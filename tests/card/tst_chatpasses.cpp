@@ -156,6 +156,9 @@ private slots:
             << QStringList{"ESP from Hoggy: " + rollFields("1", "2", "3", "4 ") +
                            rollFields("5", "5", "5", "5")}
             << qsizetype(0) << QStringList{"1", "2", "3", "4 " + rollFields("5", "5", "5", "5")};
+        QTest::newRow("a report that ends behind the marker has empty fields")
+            << QStringList{"ESP from Hoggy: " + kRollMarker} << qsizetype(0)
+            << QStringList{"", "", "", ""};
         QTest::newRow("fields behind the line's end are empty")
             << QStringList{"ESP from Hoggy: " + kRollMarker + "3-PIG25-CO"} << qsizetype(0)
             << QStringList{"3", "5", "", ""};

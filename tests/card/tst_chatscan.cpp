@@ -170,51 +170,8 @@ private slots:
             << "Hoggy"
             << "Bob" << QStringList{} << kStartFields << true;
 
-        // The roll pass.
-        QTest::newRow("last roll report wins")
-            << QStringList{rollReport("Hoggy", "1", "1", "0", "20"), report} << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << reported << true;
-        QTest::newRow("report from anybody but the host is ignored")
-            << QStringList{report, rollReport("Zed", "4", "4", "1", "99")} << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << reported << true;
-        QTest::newRow("lower-case prefix is no ESP line")
-            << QStringList{report, "esp from Hoggy: " + rollFields("4", "4", "1", "99")} << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << reported << true;
-        QTest::newRow("indented report with spaces around the sender")
-            << QStringList{"   ESP from   Hoggy  : " + rollFields("4", "0", "1", "31") + "   "}
-            << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << QStringList{"4", "0", "1", "31"} << true;
-        QTest::newRow("marker twice: fields behind the first")
-            << QStringList{"ESP from Hoggy: " + rollFields("1", "2", "3", "4 ") +
-                           rollFields("5", "5", "5", "5")}
-            << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{}
-            << QStringList{"1", "2", "3", "4 " + rollFields("5", "5", "5", "5")} << true;
-        QTest::newRow("report ending behind the marker empties all fields")
-            << QStringList{"ESP from Hoggy: " + kRollMarker} << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << QStringList{"", "", "", ""} << true;
-        QTest::newRow("report cut short inside the fields")
-            << QStringList{"ESP from Hoggy: " + kRollMarker + "3-PIG25-CO"} << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << QStringList{"3", "5", "", ""} << true;
-        QTest::newRow("space in a one-character field gives the empty text")
-            << QStringList{rollReport("Hoggy", " ", "5", " ", "  15  ")} << "Hoggy"
-            << "Bob"
-            << "Hoggy"
-            << "Bob" << QStringList{} << QStringList{"", "5", "", "15"} << true;
+        // The roll pass's own cases are tested on the pass; the rows with a report above show
+        // its fields reaching the card.
 
         // Lines that name nobody are passed over.
         QTest::newRow("announcement without a colon is no announcement")
@@ -227,11 +184,6 @@ private slots:
                            kAnnouncement}
             << "Hoggy"
             << "_"
-            << "Hoggy"
-            << "Bob" << QStringList{} << reported << true;
-        QTest::newRow("ESP line without a colon has no sender")
-            << QStringList{report, "ESP from Hoggy " + rollFields("4", "4", "1", "99")} << "Hoggy"
-            << "Bob"
             << "Hoggy"
             << "Bob" << QStringList{} << reported << true;
     }

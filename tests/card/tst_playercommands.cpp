@@ -44,48 +44,59 @@ class PlayerCommandsTest : public QObject {
 private slots:
     void init() { QFile::remove(QStringLiteral("temp.tmp")); }
 
-    void orderOfSendsAndScans_data()
+    // What a command does, in order: its sends and scans, its boxes, and the state the screen is
+    // told ("state <host> <current roll>") before each box, so that the player reads the box
+    // beside the card as it stands, and once more when the command is done.
+    void commandRunsInOrder_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("hostBefore");
         QTest::addColumn<QStringList>("chat");
         QTest::addColumn<QStringList>("events");
 
-        const QStringList withHost{announcement("Hoggy"), confirmation("Hoggy", "Bob")};
+        const QStringList withHost{announcement("Hoggy"), confirmation("Hoggy", "Bob"),
+                                   rollReport("Hoggy", "3", "5", "2", "15")};
         const QStringList noHost{"Someone: hello"};
 
         QTest::newRow("update, no host")
             << "update"
-            << "_" << noHost << QStringList{"fetch", "box No Host Detected!"};
-        QTest::newRow("update, host known") << "update"
-                                            << "Hoggy" << withHost << QStringList{"fetch"};
+            << "_" << noHost
+            << QStringList{"fetch", "state _ 0", "box No Host Detected!", "state _ 0"};
+        QTest::newRow("update, host known, nothing to say")
+            << "update"
+            << "Hoggy" << withHost << QStringList{"fetch", "state Hoggy 15"};
         QTest::newRow("roll sends, then scans")
             << "roll"
-            << "Hoggy" << withHost << QStringList{"send Hoggy", "fetch"};
+            << "Hoggy" << withHost << QStringList{"send Hoggy", "fetch", "state Hoggy 15"};
         QTest::newRow("roll without a host goes to the marker")
             << "roll"
-            << "_" << noHost << QStringList{"send _", "fetch", "box No Host Detected!"};
+            << "_" << noHost
+            << QStringList{"send _", "fetch", "state _ 0", "box No Host Detected!", "state _ 0"};
         QTest::newRow("pass sends, then scans")
             << "pass"
-            << "Hoggy" << withHost << QStringList{"send Hoggy", "fetch"};
+            << "Hoggy" << withHost << QStringList{"send Hoggy", "fetch", "state Hoggy 15"};
         QTest::newRow("pass without a host goes to the marker")
             << "pass"
-            << "_" << noHost << QStringList{"send _", "fetch", "box No Host Detected!"};
+            << "_" << noHost
+            << QStringList{"send _", "fetch", "state _ 0", "box No Host Detected!", "state _ 0"};
         QTest::newRow("register with a known host scans, then sends")
             << "register"
-            << "Hoggy" << withHost << QStringList{"fetch", "send Hoggy"};
-        QTest::newRow("register finding the host sends after the box")
+            << "Hoggy" << withHost << QStringList{"fetch", "send Hoggy", "state Hoggy 15"};
+        QTest::newRow("register finding the host: its name beside the box, then sends")
             << "register"
-            << "_" << withHost << QStringList{"fetch", "box registered", "send Hoggy"};
+            << "_" << withHost
+            << QStringList{"fetch", "state Hoggy 0", "box registered", "send Hoggy",
+                           "state Hoggy 0"};
         QTest::newRow("register without a host sends nothing")
             << "register"
-            << "_" << noHost << QStringList{"fetch", "box No Host Detected!"};
+            << "_" << noHost
+            << QStringList{"fetch", "state _ 0", "box No Host Detected!", "state _ 0"};
         QTest::newRow("register to the empty host name")
             << "register"
             << "_" << QStringList{": " + kAnnouncement}
-            << QStringList{"fetch", "box registered", "send "};
+            << QStringList{"fetch", "state  0", "box registered", "send ", "state  0"};
     }
-    void orderOfSendsAndScans()
+    void commandRunsInOrder()
     {
         QFETCH(QString, command);
         QFETCH(QString, hostBefore);
@@ -93,6 +104,9 @@ private slots:
         CardRig rig(withHost(hostBefore));
         rig.bridge.chatText = chatText(chat);
         EventLog log(rig);
+        rig.screen.onState = [&](const CardState& state) {
+            log.events.append(QStringLiteral("state ") + state.host + u' ' + state.currentRoll);
+        };
 
         runCommand(rig.card, command);
 
@@ -143,53 +157,6 @@ private slots:
         QCOMPARE(rig.card.state().firstPigPicture, 0);
         QCOMPARE(rig.card.state().secondPigPicture, 2);
         QCOMPARE(rig.card.state().currentRoll, "5");
-    }
-
-    // The screen shows the state before each box, so that the player reads the box beside the
-    // card as it stands, and once more when the command is done.
-    void screenToldTheStateBeforeEachBoxAndAtTheEnd_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("hostBefore");
-        QTest::addColumn<QStringList>("chat");
-        QTest::addColumn<QStringList>("events");
-
-        const QStringList withHost{announcement("Hoggy"), confirmation("Hoggy", "Bob"),
-                                   rollReport("Hoggy", "3", "5", "2", "15")};
-        QTest::newRow("update, nothing to say")
-            << "update"
-            << "Hoggy" << withHost << QStringList{"fetch", "state Hoggy 15"};
-        QTest::newRow("update, no host")
-            << "update"
-            << "_" << QStringList{"Pat: hi"}
-            << QStringList{"fetch", "state _ 0", "box No Host Detected!", "state _ 0"};
-        QTest::newRow("roll") << "roll"
-                              << "Hoggy" << withHost
-                              << QStringList{"send Hoggy", "fetch", "state Hoggy 15"};
-        QTest::newRow("pass") << "pass"
-                              << "Hoggy" << withHost
-                              << QStringList{"send Hoggy", "fetch", "state Hoggy 15"};
-        QTest::newRow("register finding the host: its name beside the box")
-            << "register"
-            << "_" << withHost
-            << QStringList{"fetch", "state Hoggy 0", "box registered", "send Hoggy",
-                           "state Hoggy 0"};
-    }
-    void screenToldTheStateBeforeEachBoxAndAtTheEnd()
-    {
-        QFETCH(QString, command);
-        QFETCH(QString, hostBefore);
-        QFETCH(QStringList, chat);
-        CardRig rig(withHost(hostBefore));
-        rig.bridge.chatText = chatText(chat);
-        EventLog log(rig);
-        rig.screen.onState = [&](const CardState& state) {
-            log.events.append(QStringLiteral("state ") + state.host + u' ' + state.currentRoll);
-        };
-
-        runCommand(rig.card, command);
-
-        QTEST(log.events, "events");
     }
 
     // A request the chat client stayed too busy for is told, and the command goes on as usual.
@@ -259,11 +226,11 @@ private slots:
         waitOver();
 
         QTRY_VERIFY(!card.isBusy());
-        QCOMPARE(events, (QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
-                                      "send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
-                                      "fetch", "fetch",
-                                      "send " + QString::fromUtf16(u"\u0152HOGsnort\u0153"),
-                                      "fetch"}));
+        QCOMPARE(
+            events,
+            (QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
+                         "send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"), "fetch", "fetch",
+                         "send " + QString::fromUtf16(u"\u0152HOGsnort\u0153"), "fetch"}));
     }
 
     // The end stops the command where it waits: no further attempt, no scan, no box, nothing
@@ -308,11 +275,10 @@ private slots:
             log.events.append(QStringLiteral("box ") + text);
         };
         QObject::disconnect(&rig.card, &Card::messageForPlayer, nullptr, nullptr);
-        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card,
-                         [&](const QString& text) {
-                             log.events.append(QStringLiteral("box ") + text);
-                             closeBox = [&] { rig.card.messageClosed(); };
-                         });
+        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card, [&](const QString& text) {
+            log.events.append(QStringLiteral("box ") + text);
+            closeBox = [&] { rig.card.messageClosed(); };
+        });
         rig.card.tell(QStringLiteral("first"));
         QTRY_VERIFY(closeBox);
 

@@ -24,8 +24,8 @@ private slots:
         QVERIFY(!state.firstPigPicture && !state.secondPigPicture);
     }
 
-    // The labels start at total "11" and current "4", so that every write shows. The card
-    // shows the report it holds when the chat has no newer one.
+    // Past the start values' row, the labels start at total "11" and current "4", so that every
+    // write shows. The card shows the report it holds when the chat has no newer one.
     void showRoll_data()
     {
         QTest::addColumn<QString>("totalBefore");

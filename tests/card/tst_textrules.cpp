@@ -1,9 +1,11 @@
+#include "codepage.h"
 #include "textrules.h"
 
 #include <QTest>
 
 using namespace hgs;
 
+// The card applies the rules to the chat's bytes in the code page.
 class TextRulesTest : public QObject {
     Q_OBJECT
 
@@ -35,8 +37,10 @@ private slots:
         QFETCH(QString, haystack);
         QFETCH(QString, needle);
         QFETCH(qsizetype, expected);
-        QCOMPARE(text::position(haystack, needle), expected);
-        QCOMPARE(text::contains(haystack, needle), expected != 0);
+        const QByteArray haystackBytes = codepage::encode(haystack);
+        const QByteArray needleBytes = codepage::encode(needle);
+        QCOMPARE(text::position(haystackBytes, needleBytes), expected);
+        QCOMPARE(text::contains(haystackBytes, needleBytes), expected != 0);
     }
 
     void trimSpaces_data()
@@ -59,6 +63,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(text::trimSpaces(text).toString(), expected);
+        const QByteArray bytes = codepage::encode(text);
+        QCOMPARE(text::trimSpaces(bytes).toByteArray(), codepage::encode(expected));
     }
 
     void parts_data()
@@ -83,9 +89,11 @@ private slots:
         QFETCH(QString, expectedLeft);
         QFETCH(qsizetype, from);
         QFETCH(QString, expectedFrom);
-        QCOMPARE(text::leftPart(text, left).toString(), expectedLeft);
-        QCOMPARE(text::partFrom(text, from).toString(), expectedFrom);
-        QCOMPARE(text::partFrom(text, from, 1).toString(), expectedFrom.left(1));
+        const QByteArray bytes = codepage::encode(text);
+        QCOMPARE(text::leftPart(bytes, left).toByteArray(), codepage::encode(expectedLeft));
+        QCOMPARE(text::partFrom(bytes, from).toByteArray(), codepage::encode(expectedFrom));
+        QCOMPARE(text::partFrom(bytes, from, 1).toByteArray(),
+                 codepage::encode(expectedFrom.left(1)));
     }
 };
 
