@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -43,6 +45,12 @@ Region box(double left, double top, double right, double bottom)
     return [=](double x, double y) { return x >= left && x <= right && y >= top && y <= bottom; };
 }
 
+// The one pixel (x, y) of a 58-pixel picture, and the same spot at any other size.
+Region pixel(int x, int y)
+{
+    return [=](double px, double py) { return px >= x && px < x + 1 && py >= y && py < y + 1; };
+}
+
 Region unite(Region a, Region b)
 {
     return [a = std::move(a), b = std::move(b)](double x, double y) { return a(x, y) || b(x, y); };
@@ -66,12 +74,12 @@ Region reflected(Region a, double axis)
 
 // A picture being drawn: shapes are painted one over the other, later ones in front. Shapes are
 // given in the coordinates of a 58-pixel picture; a sketch of another size samples them at its
-// own pixels, moved by `shift`, so that an outline stays one pixel thin at every size.
+// own pixels, moved by `shift`, with outlines `outlineWidth` of its pixels thick.
 class Sketch {
 public:
-    explicit Sketch(int size = kPictureSize, QPointF shift = {})
+    explicit Sketch(int size = kPictureSize, QPointF shift = {}, int outlineWidth = 1)
         : m_image(size, size, QImage::Format_RGB888), m_scale(double(kPictureSize) / size),
-          m_shift(shift)
+          m_shift(shift), m_outlineWidth(outlineWidth)
     {
         m_image.fill(QColor(kWhite));
     }
@@ -101,8 +109,6 @@ public:
         });
     }
 
-    void plot(int x, int y, QRgb colour) { m_image.setPixel(x, y, colour); }
-
     QImage image() const { return m_image; }
 
 private:
@@ -111,12 +117,17 @@ private:
         return shape((x + 0.5) * m_scale - m_shift.x(), (y + 0.5) * m_scale - m_shift.y());
     }
 
-    // An edge pixel has a side neighbour outside the shape; this keeps outlines one pixel thin
-    // on slopes and curves.
+    // An edge pixel has a pixel outside the shape within the outline's width straight to a side;
+    // this keeps outlines that thin on slopes and curves too.
     bool isEdge(const Region& shape, int x, int y) const
     {
-        return contains(shape, x, y) && (!contains(shape, x - 1, y) || !contains(shape, x + 1, y) ||
-                                         !contains(shape, x, y - 1) || !contains(shape, x, y + 1));
+        if (!contains(shape, x, y))
+            return false;
+        for (int step = 1; step <= m_outlineWidth; ++step)
+            if (!contains(shape, x - step, y) || !contains(shape, x + step, y) ||
+                !contains(shape, x, y - step) || !contains(shape, x, y + step))
+                return true;
+        return false;
     }
 
     template <typename Visit> void forEachPixel(Visit visit) const
@@ -129,7 +140,14 @@ private:
     QImage m_image;
     double m_scale;
     QPointF m_shift;
+    int m_outlineWidth;
 };
+
+// A pig picture `size` pixels square, its outlines as thick as one pixel of the 58-pixel picture.
+Sketch pictureSketch(int size)
+{
+    return Sketch(size, {}, std::max(1, int(std::lround(double(size) / kPictureSize))));
+}
 
 // The face spans x 0..52 and is symmetric about this line.
 constexpr double kFaceAxis = 26.0;
@@ -143,9 +161,9 @@ void paintFace(Sketch& sketch);
 
 } // namespace
 
-QImage drawFace()
+QImage drawFace(int size)
 {
-    Sketch sketch;
+    Sketch sketch = pictureSketch(size);
     paintFace(sketch);
     return sketch.image();
 }
@@ -207,9 +225,9 @@ void paintFace(Sketch& sketch)
 
 } // namespace
 
-QImage drawSideView()
+QImage drawSideView(int size)
 {
-    Sketch sketch;
+    Sketch sketch = pictureSketch(size);
 
     // The rounded body, lit from above.
     const Region body = ellipse(24.0, 36.0, 24.0, 22.0);
@@ -231,14 +249,14 @@ QImage drawSideView()
 
     // The mouth: a dark red line from the snout's tip down into the body.
     for (int y = 9; y <= 22; ++y)
-        sketch.plot(8, y, kDarkRed);
-    sketch.plot(9, 23, kDarkRed);
-    sketch.plot(10, 24, kDarkRed);
-    sketch.plot(11, 24, kDarkRed);
+        sketch.fill(pixel(8, y), kDarkRed);
+    sketch.fill(pixel(9, 23), kDarkRed);
+    sketch.fill(pixel(10, 24), kDarkRed);
+    sketch.fill(pixel(11, 24), kDarkRed);
 
     // The eye just to the right of the snout.
     sketch.fill(ellipse(22.0, 19.0, 2.5, 3.0), kOutline);
-    sketch.plot(22, 17, kEyeShine);
+    sketch.fill(pixel(22, 17), kEyeShine);
 
     // One pointed ear stretched out to the right near the bottom.
     const Region ear = triangle({32.0, 41.0}, {34.0, 55.0}, {57.5, 50.0});
@@ -294,29 +312,30 @@ QImage droppedToBottom(const QImage& image)
     return dropped;
 }
 
-QImage picture(int index)
+QImage picture(int index, int size)
 {
-    switch (index) {
-    case 0:
-        return turnedAnticlockwise(drawFace());
-    case 1:
-        return drawSideView();
-    case 2:
-        return drawFace();
-    case 3:
-        return droppedToBottom(turnedHalfway(drawSideView()));
-    case 4:
-        return droppedToBottom(mirroredTopBottom(drawFace()));
-    case 5:
-        return mirroredLeftRight(turnedAnticlockwise(drawFace()));
-    case 6: {
-        QImage blank(kPictureSize, kPictureSize, QImage::Format_RGB888);
-        blank.fill(QColor(kWhite));
-        return blank;
-    }
-    default:
+    if (index < 0 || index >= kPictureCount || size <= 0)
         return {};
-    }
+    return pictures(size)[static_cast<std::size_t>(index)];
+}
+
+std::array<QImage, kPictureCount> pictures(int size)
+{
+    if (size <= 0)
+        return {};
+    // Each drawing once: the other poses are made from it.
+    const QImage face = drawFace(size);
+    const QImage side = drawSideView(size);
+    const QImage lying = turnedAnticlockwise(face);
+    QImage blank(size, size, QImage::Format_RGB888);
+    blank.fill(QColor(kWhite));
+    return {lying,
+            side,
+            face,
+            droppedToBottom(turnedHalfway(side)),
+            droppedToBottom(mirroredTopBottom(face)),
+            mirroredLeftRight(lying),
+            blank};
 }
 
 } // namespace hgs::pigart

@@ -30,13 +30,20 @@ inline constexpr std::array<QRgb, 10> kPalette = {kWhite,     kOutline,  kPinkLi
                                                   kPinkShade, kPinkDeep, kRoseDeep,  kRose,
                                                   kDarkRed,   kEyeShine};
 
-// The face from the front, upright, in the lower left corner (picture 2).
-QImage drawFace();
-// The pig from the side, snout up, in the lower left corner (picture 1).
-QImage drawSideView();
+// The drawings are made at any size in pixels: the shapes are the same, sampled more finely,
+// and the outlines are as thick as one pixel of the 58-pixel picture, so that a picture for a
+// screen of two device pixels to the pixel is the 58-pixel one with finer curves.
 
-// Picture `index` (0..6) as 58 x 58 RGB888; a null image for any other index.
-QImage picture(int index);
+// The face from the front, upright, in the lower left corner (picture 2).
+QImage drawFace(int size = kPictureSize);
+// The pig from the side, snout up, in the lower left corner (picture 1).
+QImage drawSideView(int size = kPictureSize);
+
+// Picture `index` (0..6) as `size` x `size` RGB888; a null image for any other index or a size
+// below 1.
+QImage picture(int index, int size = kPictureSize);
+// All seven pictures at `size`, each drawing made once; null images for a size below 1.
+std::array<QImage, kPictureCount> pictures(int size = kPictureSize);
 
 // The program's icon: the face from the front, drawn afresh at `size` x `size` pixels in the
 // middle of a transparent square, ARGB32; a null image for a size below 1.

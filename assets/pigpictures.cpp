@@ -1,11 +1,19 @@
 #include "pigpictures.h"
 
+#include "pigart.h"
+
 #include <QDir>
 #include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
 
 namespace hgs {
 
 namespace {
+
+// Beyond this the pictures are drawn at this ratio and Qt enlarges them; no screen comes near it.
+constexpr qreal kLargestRatio = 8.0;
 
 // Reads a compiled-in picture as PNG and nothing else: a reader left to find the format loads
 // every image plugin to ask it, which costs the program about a megabyte.
@@ -25,6 +33,25 @@ QImage pigPicture(int index)
     // The pictures are compiled in (see CMakeLists.txt), so this works from the build tree too.
     return readPng(QStringLiteral(":/pigs/pig%1.png").arg(index))
         .convertToFormat(QImage::Format_RGB888);
+}
+
+std::array<QImage, kPigPictureCount> pigPictures(qreal ratio)
+{
+    std::array<QImage, kPigPictureCount> store;
+    const qreal drawnRatio = std::isfinite(ratio) && ratio > 0 ? std::min(ratio, kLargestRatio) : 1;
+    const int size = qRound(pigart::kPictureSize * drawnRatio);
+    if (size == pigart::kPictureSize) {
+        for (int index = 0; index < kPigPictureCount; ++index)
+            store[static_cast<std::size_t>(index)] = pigPicture(index);
+        return store;
+    }
+    // The ratio itself rather than size / 58: where 58 pixels take no whole number of device
+    // pixels, each picture pixel still meets one device pixel, and the picture overlaps its
+    // place by less than one device pixel.
+    store = pigart::pictures(size);
+    for (QImage& picture : store)
+        picture.setDevicePixelRatio(drawnRatio);
+    return store;
 }
 
 QString pigPoseName(int index)

@@ -4,12 +4,20 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 namespace hgs {
 
 inline constexpr int kPigPictureCount = 7;
 
 // Picture `index` of the pig picture store, 58 x 58 RGB888 on white; a null image outside 0..6.
 QImage pigPicture(int index);
+
+// The seven pictures of the store for a screen of `ratio` device pixels to the pixel: each
+// 58 x 58 pixels large on that screen and drawn at its own pixels, with `ratio` (at most 8) as
+// its device pixel ratio, so that the pigs are as sharp as the texts beside them. At a ratio of
+// 1 (or anything that is no ratio) they are the pictures of pigPicture().
+std::array<QImage, kPigPictureCount> pigPictures(qreal ratio);
 
 // A short description of the pose in picture `index` for screen readers; empty outside 0..6.
 QString pigPoseName(int index);

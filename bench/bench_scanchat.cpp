@@ -42,13 +42,6 @@ const QByteArray& chatOf(const benchmark::State& state)
     return place->second;
 }
 
-class SilentScreen final : public hgs::CardScreen {
-public:
-    void showState(const hgs::CardState&) override {}
-    void showMessage(const QString&) override { ++messages; }
-    int messages = 0;
-};
-
 bool writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -148,23 +141,28 @@ void BM_ScanChat(benchmark::State& state)
     hgs::testing::FakeChatBridge bridge;
     bridge.chatText = chatOf(state);
     hgs::ChatLink link(bridge);
-    SilentScreen screen;
-    hgs::Card card(link, screen, QString::fromLatin1(kScratch));
-    link.openChatLink();
-    card.scanChat(); // learns the host; the next scan learns the player's name
-    card.scanChat();
-    if (card.state().playername != QLatin1String(hgs::bench::kPlayer)) {
+    hgs::Card card(link, QString::fromLatin1(kScratch));
+    // Each message closed at once, as a player who closes every box would.
+    int messages = 0;
+    QObject::connect(&card, &hgs::Card::messageForPlayer, &card, [&] {
+        ++messages;
+        card.messageClosed();
+    });
+    card.open();
+    card.update(); // learns the host; the next scan learns the player's name
+    card.update();
+    if (card.state().playerName != QLatin1String(hgs::bench::kPlayer)) {
         state.SkipWithError("the scan did not learn the player's name");
         return;
     }
     for (auto _ : state)
-        card.scanChat();
-    if (screen.messages != 1) {
+        card.update();
+    if (messages != 1) {
         state.SkipWithError("the scratch file failed");
         return;
     }
     state.SetBytesProcessed(state.iterations() * bridge.chatText->size());
-    state.counters["lines"] = double(card.state().walist.count());
+    state.counters["lines"] = double(card.state().chatLines.count());
     state.counters["bytes/line"] = double(bridge.chatText->size()) / double(state.range(0));
 }
 

@@ -3,13 +3,14 @@
 # runs under Xvfb, xdotool clicks Update and closes the message boxes, and the program's VmHWM is
 # read after the third Update. Prints one line per chat size.
 #
-#   bench/peak_memory.sh [BUILD_DIR] [LINES...]     (default: build/, 32767 and 1000000 lines)
+#   bench/peak_memory.sh [BUILD_DIR] [LINES...]     (default: build/bench, as scripts/bench.sh builds it;
+#                                                    32767 and 1000000 lines)
 #
 # Needs Xvfb, openbox, xdotool (packages xvfb, openbox, xdotool) and a build with the benchmarks
 # (write_synthchat).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
+build="$(cd "${1:-$root/build/bench}" && pwd)"
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(32767 1000000)

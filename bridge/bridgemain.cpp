@@ -6,6 +6,7 @@
 #include "textarea.h"
 #include "wadapimodule.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -20,6 +21,8 @@ using hgs::wire::Frame;
 using hgs::wire::Kind;
 
 constexpr char kName[] = "hgs-wadapi-bridge";
+// How long the bridge may take to close the link and end once the card has gone.
+constexpr std::chrono::seconds kEndGrace{1};
 
 // The library calls back with its own values alone; the one output of this process, and the
 // text area shared with the card, are the only places those calls can reach.
@@ -30,12 +33,14 @@ hgs::bridge::TextArea* g_area = nullptr;
 DWORD g_requestThread = 0;
 bool g_inRequest = false;
 
+// Only a text past the wire's bound is worth a line: once the card is gone, no one is left to
+// hear of a callback that cannot reach it, and the line would only reach the player's terminal.
 void sayNotPassedOn(Kind kind)
 {
-    std::fprintf(stderr,
-                 "%s: a callback of kind %u could not be passed on (a text past %u bytes, or the "
-                 "card is gone)\n",
-                 kName, unsigned(kind), unsigned(hgs::wire::kMaxTextBytes));
+    if (!g_output->cardGone())
+        std::fprintf(stderr,
+                     "%s: a callback of kind %u could not be passed on (a text past %u bytes)\n",
+                     kName, unsigned(kind), unsigned(hgs::wire::kMaxTextBytes));
 }
 
 void sendOrSay(const Frame& frame)
@@ -213,6 +218,9 @@ int wmain(int argc, wchar_t** argv)
 
     try {
         hgs::bridge::FrameOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
+        // Reading from the start: a card that goes while the library loads (or hangs in its
+        // start) still ends the bridge.
+        hgs::bridge::RequestInput input(GetStdHandle(STD_INPUT_HANDLE), kEndGrace);
         const hgs::bridge::WadapiModule module(library);
         std::optional<hgs::bridge::TextArea> area;
         if (!areaPath.empty())
@@ -225,15 +233,9 @@ int wmain(int argc, wchar_t** argv)
         g_output = &output;
         g_area = areaBytes > 0 ? &*area : nullptr;
         g_requestThread = GetCurrentThreadId();
-        hgs::bridge::RequestInput input(GetStdHandle(STD_INPUT_HANDLE));
         const int status = serve(module.functions(), input, output);
         g_output = nullptr;
         g_area = nullptr;
-        if (status != 0) {
-            // The reader may still wait on the input; it need not be stopped to end.
-            std::fflush(stderr);
-            ExitProcess(UINT(status));
-        }
         return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", kName, error.what());

@@ -4,7 +4,9 @@
 
 #include "wirecodec.h"
 
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -23,24 +25,32 @@ public:
     bool send(const wire::Frame& frame);
     // A frame of one text, written from where the text lies: a whole chat is not copied first.
     bool sendText(wire::Kind kind, std::string_view text);
+    // True once a write failed: the card no longer reads.
+    bool cardGone() const;
 
 private:
     bool write(const char* bytes, std::size_t size);
 
     HANDLE m_out;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::string m_bytes;
+    bool m_cardGone = false;
 };
 
 class RequestInput {
 public:
-    explicit RequestInput(HANDLE in);
+    // Once the input has ended, the bridge has `grace` to end: a library that never returns
+    // holds the thread that would end it, so past that the reader ends the whole process itself,
+    // and Wine with it, rather than outlive the card.
+    RequestInput(HANDLE in, std::chrono::milliseconds grace);
+    // The process is about to end: the reader stops waiting for that. A reader still inside a
+    // read is left there, and goes with the process.
     ~RequestInput();
     RequestInput(const RequestInput&) = delete;
     RequestInput& operator=(const RequestInput&) = delete;
 
     // Signalled whenever requests have come or the input has ended.
-    HANDLE event() const { return m_event; }
+    HANDLE event() const;
     // The next request, if one has come.
     bool take(wire::Frame& request);
     // True once standard input is closed or sent a malformed frame, and every request before
@@ -50,15 +60,12 @@ public:
     std::string endReason();
 
 private:
-    void read();
-    void finish(std::string reason);
+    // What the reader and the serving thread share; the reader keeps it while it may still read.
+    struct Shared;
 
-    HANDLE m_in;
-    HANDLE m_event;
-    std::mutex m_mutex;
-    std::deque<wire::Frame> m_requests;
-    bool m_ended = false;
-    std::string m_endReason;
+    static void read(HANDLE in, std::chrono::milliseconds grace, std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
 };
 

@@ -1,5 +1,7 @@
 #include "wadapimodule.h"
 
+#include "libraryfile.h"
+
 #include <initializer_list>
 
 namespace hgs::bridge {
@@ -17,41 +19,14 @@ FARPROC findFunction(HMODULE module, const char* name, int argumentBytes)
     return nullptr;
 }
 
-std::string systemMessage(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message(text ? text : L"", length);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                                message.back() == L' ' || message.back() == L'.'))
-        message.pop_back();
-    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + utf8(message));
-}
-
 } // namespace
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(std::size_t(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
-}
 
 WadapiModule::WadapiModule(const std::wstring& path)
 {
     const std::wstring name = path.empty() ? std::wstring(L"wadapi") : path;
     m_module = LoadLibraryW(name.c_str());
     if (!m_module) {
-        m_description =
-            "cannot load \"" + utf8(name) + "\" (" + systemMessage(GetLastError()) + ")";
+        m_description = whyNotLoaded(name, GetLastError());
         return;
     }
     std::wstring loaded(MAX_PATH, L'\0');
@@ -71,6 +46,10 @@ WadapiModule::WadapiModule(const std::wstring& path)
     find(m_functions.dapiCommunicate, "DapiCommunicate", 16);
     find(m_functions.dapiUnregister, "DapiUnregister", 4);
     find(m_functions.killDde, "KillDDE", 0);
+    if (foundMask() == 0)
+        m_description = "\"" + m_description +
+                        "\" has none of the chat library's functions (InitDDE, DapiRegister, "
+                        "DapiGetAllText, DapiCommunicate, DapiUnregister, KillDDE)";
 }
 
 WadapiModule::~WadapiModule()

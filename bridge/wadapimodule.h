@@ -21,7 +21,7 @@ public:
     const wadapi::Functions& functions() const { return m_functions; }
     // Bits of wire::Function for the functions found.
     std::int32_t foundMask() const;
-    // The file loaded, or why nothing was, in UTF-8.
+    // The file loaded, or why nothing was or nothing can be called, in UTF-8.
     const std::string& description() const { return m_description; }
 
 private:
@@ -29,8 +29,5 @@ private:
     wadapi::Functions m_functions;
     std::string m_description;
 };
-
-// UTF-8 from the system's wide text, for the card and for standard error.
-std::string utf8(const std::wstring& text);
 
 } // namespace hgs::bridge

@@ -58,8 +58,8 @@ public:
     // as far as the library answers within a second. Emits ended() then.
     void end();
 
-    // Whether a command or a message is under way.
-    bool isBusy() const { return m_busy; }
+    // Whether a command or a message is under way or waits its turn.
+    bool isBusy() const { return m_busy || !m_messages.empty() || !m_requests.empty(); }
 
 signals:
     // The state has changed: at the end of every command and before every message.

@@ -35,7 +35,9 @@ Task<> Card::registerCommand()
 
 Task<> Card::sendToHost(QStringView request, QStringView notSent)
 {
-    if (!co_await m_link.sendToHost(m_state.host, request.toString()))
+    // Awaited on a line of its own: GCC 12 miscompiles a co_await inside a condition.
+    const bool conveyed = co_await m_link.sendToHost(m_state.host, request.toString());
+    if (!conveyed)
         co_await tellPlayer(notSent.toString());
 }
 

@@ -100,12 +100,19 @@ int createAndWrite(const QByteArray& name, const QString& path,
     if (!clearName(name, path, failure))
         return -1;
     // O_EXCL: a name that something took again since it was cleared is not written through.
+    // The file holds the player's whole chat, so it is the player's alone: created with no
+    // rights for anyone else, whatever the umask.
+    constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
     Descriptor file(
-        ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
     if (!file.isOpen()) {
         failure = failureText(QStringLiteral("create"), path, errnoText(errno));
         return -1;
     }
+    // A umask may also have taken the owner's own rights; they come back here. Where the file
+    // system keeps no rights per file (a FAT stick) this fails, and the file is as private as
+    // that file system allows, so the scan goes on.
+    (void)::fchmod(file.fd(), kOwnerOnly);
     for (QByteArrayView part : parts) {
         if (const int error = writeAll(file.fd(), part); error != 0) {
             file.close();

@@ -8,9 +8,9 @@
 namespace hgs {
 
 // The chat text's round trip through the scratch file: a marker write, a delete, the text, and
-// the text read back. The file is always one the card has just created: whatever else stands at
-// its name (a link, a second link to a file, a pipe, a device) is removed first and never
-// opened, and a folder there is refused.
+// the text read back. The file is always one the card has just created, readable and writable
+// by the player alone: whatever else stands at its name (a link, a second link to a file, a
+// pipe, a device) is removed first and never opened, and a folder there is refused.
 class ScratchFile {
 public:
     explicit ScratchFile(QString path) : m_path(std::move(path)) {}

@@ -7,17 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-class RecordingScreen final : public hgs::CardScreen {
-public:
-    void showState(const hgs::CardState&) override {}
-    void showMessage(const QString& text) override { last = text; }
-    QString last;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The scratch file goes into a folder of its own; the fuzzer's corpus paths stay relative
@@ -28,16 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hgs::testing::FakeChatBridge bridge;
     bridge.chatText = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     // A busy answer is not waited out: the fuzzer runs many scans a second.
-    hgs::ChatLink link(bridge, [](std::chrono::milliseconds) {});
-    RecordingScreen screen;
-    hgs::Card card(link, screen, scratchPath);
-    card.state().hostname = QStringLiteral("Hoggy");
-    card.state().playername = QStringLiteral("Pat");
-    link.openChatLink();
-    card.scanChat();
+    hgs::ChatLink link(bridge,
+                       [](std::chrono::milliseconds, std::function<void()> over) { over(); });
+    hgs::CardState start;
+    start.host = QStringLiteral("Hoggy");
+    start.playerName = QStringLiteral("Pat");
+    hgs::Card card(link, start, scratchPath);
+    // Each message closed at once, as a player who closes every box would.
+    QObject::connect(&card, &hgs::Card::messageForPlayer, &card, [&] { card.messageClosed(); });
+    card.open();
+    card.update();
     card.update();
     card.roll();
     card.registerPlayer();
-    link.closeChatLink();
+    card.end();
     return 0;
 }

@@ -15,18 +15,39 @@ namespace hgs {
 namespace {
 
 #if !defined(Q_OS_WIN)
-QString findWine(const LinkOptions& options)
+// The program that runs the bridge, or empty with `problem` saying why: a wrong value that the
+// player set is named with where it came from, since the player may not remember setting it.
+QString findWine(const LinkOptions& options, QString& problem)
 {
     QString wine = options.wineProgram;
-    if (wine.isEmpty())
+    QString source = QStringLiteral("--wine");
+    QString remedy = QStringLiteral("give it wine's path");
+    if (wine.isEmpty()) {
         wine = qEnvironmentVariable("HGS_WINE");
-    if (wine.isEmpty())
-        wine = QStringLiteral("wine");
-    if (wine.contains(u'/')) {
-        const QFileInfo file(wine);
-        return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+        source = QStringLiteral("HGS_WINE");
+        remedy = QStringLiteral("set it to wine's path, or unset it to use wine from the PATH");
     }
-    return QStandardPaths::findExecutable(wine);
+    if (wine.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (found.isEmpty())
+            problem = QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get "
+                                     "install wine wine32), or name the program with --wine");
+        return found;
+    }
+    const auto refuse = [&](const QString& what) {
+        problem = QStringLiteral("%1 names \"%2\", which %3; %4").arg(source, wine, what, remedy);
+        return QString();
+    };
+    if (!wine.contains(u'/')) {
+        const QString found = QStandardPaths::findExecutable(wine);
+        return found.isEmpty() ? refuse(QStringLiteral("is no program on the PATH")) : found;
+    }
+    const QFileInfo file(wine);
+    if (!file.exists())
+        return refuse(QStringLiteral("does not exist"));
+    if (!file.isFile() || !file.isExecutable())
+        return refuse(QStringLiteral("is not a program"));
+    return file.absoluteFilePath();
 }
 #endif
 
@@ -81,10 +102,10 @@ std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
 #if defined(Q_OS_WIN)
     return BridgeCommand{bridge, arguments};
 #else
-    const QString wine = findWine(options);
+    QString problem;
+    const QString wine = findWine(options, problem);
     if (wine.isEmpty())
-        return QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get install "
-                              "wine wine32), or name the program with --wine");
+        return problem;
     // The player's own WINEPREFIX stays as it is: the chat client and its library live there.
     return BridgeCommand{wine, QStringList{bridge} + arguments};
 #endif

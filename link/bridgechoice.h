@@ -27,7 +27,7 @@ struct LinkOptions {
     QString wineProgram;
     // The Wine prefix that the bridge runs in; empty for the environment's WINEPREFIX, else
     // Wine's own default.
-    QString winePrefix;
+    QString winePrefix{};
 
     bool usesBridge() const;
 };

@@ -3,6 +3,7 @@
 namespace hgs {
 
 Q_LOGGING_CATEGORY(lcLink, "hgs.link")
+Q_LOGGING_CATEGORY(lcProgram, "hgs.program")
 
 void useCardMessagePattern()
 {

@@ -6,7 +6,11 @@
 
 namespace hgs {
 
+// The chat link's lines, which start with the application title.
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
+// The program's own lines (its command line, its display, its folder), which start with the
+// program's name.
+Q_DECLARE_LOGGING_CATEGORY(lcProgram)
 
 // Writes the card's lines as their text alone, without the category ahead of them.
 void useCardMessagePattern();

@@ -15,9 +15,7 @@
 #include <QStorageInfo>
 #endif
 #if defined(Q_OS_LINUX)
-#include <csignal>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 #endif
 
@@ -111,18 +109,12 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
 #if defined(Q_OS_LINUX)
-    const pid_t card = getpid();
-    m_process.setChildProcessModifier([card] {
-        // The bridge may write a whole chat ahead of the card's reads rather than wait at every
-        // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it
-        // was.
-        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
-        // The bridge goes when the card goes, however the card ends; a card gone already
-        // before this would not be noticed.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != card)
-            _exit(1);
-    });
+    // The bridge may write a whole chat ahead of the card's reads rather than wait at every
+    // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it was.
+    // (The bridge ends by itself once its input closes, however the card ended: within a second
+    // even when the library hangs, and after closing the link where the library still answers,
+    // which a parent-death signal would cut short.)
+    m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
 #endif
     QStringList withArea = arguments;
     if (const std::optional<QString> area = makeTextArea())

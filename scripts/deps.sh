@@ -2,13 +2,16 @@
 # Installs the Debian 12 packages that the card needs, by purpose:
 #   scripts/deps.sh          building and running the card
 #   scripts/deps.sh --test   that, and what the tests, the benchmark and the fuzz targets need
+#   scripts/deps.sh --package  that, and what making and checking the Debian package needs
 # Idempotent: packages that are present are left alone and nothing is fetched.
 set -euo pipefail
 
-# Building the card and the built-in chat room, and running the card.
+# Building the card and the built-in chat room, and running the card; the man page is made
+# from the built program's --help.
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    help2man
 )
 
 # The tests, the benchmark and the fuzz targets.
@@ -24,6 +27,12 @@ test_packages=(
     wine wine32:i386 g++-mingw-w64-i686
 )
 
+# The Debian package: the bridge in it is cross-built; CPack asks `file` which files are
+# programs and dpkg-shlibdeps what they need; lintian and hardening-check look at the result.
+package_packages=(
+    g++-mingw-w64-i686 file dpkg-dev lintian devscripts
+)
+
 # Architectures that the test packages need besides the machine's own.
 # wine32 is an i386 package.
 test_architectures=(i386)
@@ -31,8 +40,9 @@ test_architectures=(i386)
 case "${1:-}" in
 "") packages=("${run_packages[@]}") architectures=() ;;
 --test) packages=("${run_packages[@]}" "${test_packages[@]}") architectures=("${test_architectures[@]}") ;;
+--package) packages=("${run_packages[@]}" "${package_packages[@]}") architectures=() ;;
 *)
-    echo "usage: scripts/deps.sh [--test]" >&2
+    echo "usage: scripts/deps.sh [--test | --package]" >&2
     exit 2
     ;;
 esac

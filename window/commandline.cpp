@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "linklog.h"
 #include "programinfo.h"
 
 #include <QCommandLineParser>
@@ -13,7 +14,8 @@ namespace {
 
 [[noreturn]] void refuse(const QString& error)
 {
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgramName, qPrintable(error), kProgramName);
+    qCWarning(lcProgram).noquote()
+        << QStringLiteral("%1: %2 (see %1 --help)").arg(QLatin1String(kProgramName), error);
     std::exit(2);
 }
 

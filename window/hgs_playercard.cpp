@@ -73,14 +73,20 @@ QLabel* creditLabel(QWidget& parent, const ControlPlace& where)
     return label;
 }
 
-// Rules and frames draw in the palette's window-text colour, which the window leaves alone.
+// Rules and frames are black whatever the desktop's colour scheme: they stand on the card's
+// fixed white, where a dark scheme's light text colour would not show.
+
+// The rule's box is the line itself, one pixel high, filled black: a drawn line would be centred
+// on the box's top edge and lose half its thickness at a scale of 2.
 QFrame* rule(QWidget& parent, const ControlPlace& where)
 {
     auto* line = new QFrame(&parent);
     place(*line, where);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setLineWidth(1);
+    line->setFrameShape(QFrame::NoFrame);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, kBlack);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
     return line;
 }
 
@@ -93,6 +99,7 @@ QFrame* frameSquare(QWidget& parent, const ControlPlace& where)
     square->setLineWidth(1);
     QPalette palette = square->palette();
     palette.setColor(QPalette::Window, kWhite);
+    palette.setColor(QPalette::WindowText, kBlack);
     square->setPalette(palette);
     square->setAutoFillBackground(true);
     return square;
@@ -137,8 +144,10 @@ HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, CardState start, QString scratchP
     setPalette(palette);
     setAutoFillBackground(true);
 
-    for (int index = 0; index < kPigPictureCount; ++index)
-        m_pigpic[static_cast<std::size_t>(index)] = QPixmap::fromImage(pigPicture(index));
+    // At the screen's own pixels, so that the pigs are as sharp as the texts on a scaled screen.
+    const std::array<QImage, kPigPictureCount> pictures = pigPictures(devicePixelRatioF());
+    for (std::size_t index = 0; index < pictures.size(); ++index)
+        m_pigpic[index] = QPixmap::fromImage(pictures[index]);
 
     createControls();
     applyCardFont(*this);

@@ -1,7 +1,6 @@
 // The Hogsnort player card: one window beside the chat client.
 
 #include "cardstyle.h"
-#include "cardtexts.h"
 #include "chatlink.h"
 #include "commandline.h"
 #include "desktopidentity.h"
@@ -40,15 +39,15 @@ hgs::CommandLine startFromCommandLine(hgs::PlayerSettings& settings)
     const hgs::CommandLine line = hgs::readCommandLine(QCoreApplication::arguments());
     if (line.remember) {
         if (!settings.remember(line.link)) {
-            std::fprintf(stderr, "hgs-player: %s\n", qPrintable(*settings.fault()));
+            qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << *settings.fault();
             std::exit(1);
         }
-        std::fprintf(stderr, "hgs-player: kept the chat library's settings in %s\n",
-                     qPrintable(settings.fileName()));
+        qCWarning(hgs::lcProgram).noquote()
+            << "hgs-player: kept the chat library's settings in" << settings.fileName();
     }
     if (line.stateFolder) {
         if (const std::optional<std::string> problem = workInStateFolder()) {
-            std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
+            qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << problem->c_str();
             std::exit(1);
         }
     }
@@ -75,6 +74,7 @@ std::optional<std::string> displayProblem(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    hgs::useCardMessagePattern();
     if (const std::optional<std::string> problem = displayProblem(argc, argv)) {
         // --help, --version and --remember need no display, and a mistyped option is the first
         // thing to say.
@@ -83,11 +83,10 @@ int main(int argc, char* argv[])
             hgs::PlayerSettings settings;
             startFromCommandLine(settings);
         }
-        std::fprintf(stderr, "hgs-player: %s\n", problem->c_str());
+        qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << problem->c_str();
         return 1;
     }
     QApplication app(argc, argv);
-    hgs::useCardMessagePattern();
     QApplication::setStyle(new hgs::CardStyle);
     // The card ends once it has closed its link, which may take a moment after the window went.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -100,16 +99,8 @@ int main(int argc, char* argv[])
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const hgs::TerminationSignals termination(window);
-    if (const std::optional<QString> fault = settings.fault()) {
-        qCWarning(hgs::lcLink).noquote() << QStringLiteral("HGS_Player: ") + *fault;
-        window.card().tellLinkFailure(*fault);
-    }
     window.load();
-    if (chosen.playsInBuiltInRoom() && !settings.builtInRoomTold()) {
-        // Once for each player, so that nobody takes the built-in room for the real chat.
-        window.card().tell(hgs::texts::kBuiltInRoomNotice.toString());
-        settings.setBuiltInRoomTold();
-    }
+    hgs::tellAtStart(window.card(), settings, chosen.playsInBuiltInRoom());
     window.show();
     return app.exec();
 }

@@ -1,5 +1,9 @@
 #include "playersettings.h"
 
+#include "card.h"
+#include "cardtexts.h"
+#include "linklog.h"
+
 #include <QFileInfo>
 
 namespace hgs {
@@ -15,7 +19,7 @@ const QString kBuiltInRoomTold = QStringLiteral("builtInRoomTold");
 QString lasting(const QString& path)
 {
     const QFileInfo file(path);
-    return path.contains(u'/') && file.exists() ? file.absoluteFilePath() : path;
+    return file.exists() ? file.absoluteFilePath() : path;
 }
 
 } // namespace
@@ -23,6 +27,9 @@ QString lasting(const QString& path)
 PlayerSettings::PlayerSettings()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("hgs-player"),
                  QStringLiteral("hgs-player"))
+{}
+
+PlayerSettings::PlayerSettings(const QString& fileName) : m_settings(fileName, QSettings::IniFormat)
 {}
 
 std::optional<QString> PlayerSettings::fault() const
@@ -75,6 +82,19 @@ void PlayerSettings::setBuiltInRoomTold()
 {
     m_settings.setValue(kBuiltInRoomTold, true);
     m_settings.sync();
+}
+
+void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom)
+{
+    if (const std::optional<QString> fault = settings.fault()) {
+        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + *fault;
+        card.tellLinkFailure(*fault);
+    }
+    if (playsInBuiltInRoom && !settings.builtInRoomTold()) {
+        // Once for each player, so that nobody takes the built-in room for the real chat.
+        card.tell(texts::kBuiltInRoomNotice.toString());
+        settings.setBuiltInRoomTold();
+    }
 }
 
 } // namespace hgs

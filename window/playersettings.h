@@ -14,6 +14,8 @@ namespace hgs {
 class PlayerSettings {
 public:
     PlayerSettings();
+    // The settings in the INI file `fileName`, as a test sets one up.
+    explicit PlayerSettings(const QString& fileName);
 
     QString fileName() const { return m_settings.fileName(); }
     // Why the file cannot be used, in one line; its settings then count as unset.
@@ -32,5 +34,11 @@ public:
 private:
     QSettings m_settings;
 };
+
+class Card;
+
+// What the card tells the player as it starts, beside what the link tells: a settings file that
+// cannot be used, and, once for each player, that it plays in its built-in room.
+void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom);
 
 } // namespace hgs

@@ -20,14 +20,22 @@ constexpr int kMostRolls = 50;
 
 bool showsScoringRoll(const hgs::CardState& state)
 {
-    return state.datathree == QLatin1String("2") && state.firstpig && state.secondpig;
+    return state.report.resultCode == QLatin1String("2") && state.firstPigPicture &&
+           state.secondPigPicture;
+}
+
+// Clicks `button` and lets the command run to its end, its boxes answered by the closer.
+void press(hgs::HGS_PlayerCard& window, const QString& button)
+{
+    window.findChild<QPushButton*>(button)->click();
+    while (window.card().isBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool rollUntilScoring(hgs::HGS_PlayerCard& window)
 {
-    auto* roll = window.findChild<QPushButton*>(QStringLiteral("RollPigs"));
     for (int attempt = 0; attempt < kMostRolls; ++attempt) {
-        roll->click();
+        press(window, QStringLiteral("RollPigs"));
         if (showsScoringRoll(window.cardState()))
             return true;
     }
@@ -63,10 +71,10 @@ int main(int argc, char* argv[])
     window.load();
     window.show();
 
-    window.findChild<QPushButton*>(QStringLiteral("regcard"))->click();
+    press(window, QStringLiteral("regcard"));
     bool scoring = rollUntilScoring(window);
     if (scoring) {
-        window.findChild<QPushButton*>(QStringLiteral("Hogsnort"))->click();
+        press(window, QStringLiteral("Hogsnort"));
         scoring = rollUntilScoring(window);
     }
     if (!scoring) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 using Derivation = std::function<QImage(const QImage&)>;
@@ -96,6 +97,20 @@ QString describe(QRgb c)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
+// The first pixel of `image` in no colour of the palette, described with its place; empty when
+// every pixel has a palette colour.
+QString firstColourOutsidePalette(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::ranges::count(hgs::pigart::kPalette, image.pixel(x, y)) != 1)
+                return QStringLiteral("%1 at %2,%3 is no palette colour")
+                    .arg(describe(image.pixel(x, y)))
+                    .arg(x)
+                    .arg(y);
+    return {};
+}
+
 } // namespace
 
 class PigPicturesTest : public QObject {
@@ -123,6 +138,10 @@ private slots:
     void embeddedIconMatchesDrawing();
     void toolWritesEveryPicture();
     void toolWithoutFolderFails();
+    void storeAtOneToOneIsTheEmbeddedPictures_data();
+    void storeAtOneToOneIsTheEmbeddedPictures();
+    void storeIsDrawnAtTheScreensRatio_data();
+    void storeIsDrawnAtTheScreensRatio();
 };
 
 // A picture read without its format named asks every image format plugin to read it, loading
@@ -374,6 +393,84 @@ void PigPicturesTest::toolWithoutFolderFails()
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QVERIFY(tool.exitCode() != 0);
     QVERIFY(tool.readAllStandardError().startsWith("usage: pigart"));
+}
+
+void PigPicturesTest::storeAtOneToOneIsTheEmbeddedPictures_data()
+{
+    // Anything that is no ratio, and a ratio too close to 1 to change a 58-pixel picture.
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.005") << 1.005;
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("-2") << -2.0;
+    QTest::newRow("not a number") << qQNaN();
+    QTest::newRow("infinite") << qInf();
+}
+
+void PigPicturesTest::storeAtOneToOneIsTheEmbeddedPictures()
+{
+    QFETCH(qreal, ratio);
+    const auto store = hgs::pigPictures(ratio);
+    for (int index = 0; index < hgs::kPigPictureCount; ++index) {
+        const QImage& picture = store[std::size_t(index)];
+        QCOMPARE(picture, hgs::pigPicture(index));
+        QCOMPARE(picture.devicePixelRatio(), 1.0);
+    }
+}
+
+void PigPicturesTest::storeIsDrawnAtTheScreensRatio_data()
+{
+    // The ratio of the screen, the size the pictures are drawn at and the ratio they carry.
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("carried");
+    QTest::newRow("1.25") << 1.25 << 73 << 1.25;
+    QTest::newRow("1.5") << 1.5 << 87 << 1.5;
+    QTest::newRow("2") << 2.0 << 116 << 2.0;
+    QTest::newRow("3") << 3.0 << 174 << 3.0;
+    QTest::newRow("100, drawn at 8 and enlarged by Qt") << 100.0 << 464 << 8.0;
+}
+
+void PigPicturesTest::storeIsDrawnAtTheScreensRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, size);
+    QFETCH(qreal, carried);
+    const auto store = hgs::pigPictures(ratio);
+    for (int index = 0; index < hgs::kPigPictureCount; ++index) {
+        const QImage& picture = store[std::size_t(index)];
+        QCOMPARE(picture.format(), QImage::Format_RGB888);
+        QCOMPARE(picture.size(), QSize(size, size));
+        QCOMPARE(picture.devicePixelRatio(), carried);
+        // As large on the screen as the 58-pixel picture, to within a device pixel.
+        QVERIFY(std::abs(picture.deviceIndependentSize().width() - kSize) * carried < 1);
+        const QString stranger = firstColourOutsidePalette(picture);
+        QVERIFY2(stranger.isEmpty(), qPrintable(stranger));
+        if (index < 6)
+            QCOMPARE(figureBounds(picture).bottom(), size - 1);
+        else
+            QVERIFY(figureBounds(picture).isEmpty());
+    }
+    // The poses come from the two drawings at this size as they do at 58 pixels.
+    auto pixels = store;
+    for (QImage& picture : pixels)
+        picture.setDevicePixelRatio(1);
+    QCOMPARE(pixels[0], turnedAnticlockwise(pixels[2]));
+    QCOMPARE(pixels[5], mirroredLeftRight(pixels[0]));
+    QCOMPARE(pixels[4], droppedToBottom(mirroredTopBottom(pixels[2])));
+    QCOMPARE(pixels[3], droppedToBottom(turnedHalfway(pixels[1])));
+
+    // The outline as thick as a pixel of the 58-pixel picture: across the side view's body at
+    // the left edge, where the outline runs straight down, white gives way to the outline and
+    // the outline to the skin.
+    const int row = int(36.5 * size / kSize);
+    const int outlineWidth = std::max(1, int(std::lround(double(size) / kSize)));
+    int x = 0;
+    while (store[1].pixel(x, row) == kWhite)
+        ++x;
+    for (int step = 0; step < outlineWidth; ++step)
+        QCOMPARE(describe(store[1].pixel(x + step, row)), describe(hgs::pigart::kOutline));
+    QCOMPARE(describe(store[1].pixel(x + outlineWidth, row)), describe(hgs::pigart::kPink));
 }
 
 QTEST_MAIN(PigPicturesTest)

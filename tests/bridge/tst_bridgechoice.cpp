@@ -16,6 +16,7 @@ private slots:
     void initTestCase();
     void command_data();
     void command();
+    void noWineAnywhere();
     void usesBridge_data();
     void usesBridge();
 
@@ -68,11 +69,30 @@ void BridgeChoiceTest::command_data()
     QTest::newRow("wine by name on the path")
         << hgs::LinkOptions{true, {}, QStringLiteral("sh")} << QByteArray() << found
         << QStringList{QStringLiteral("/usr/bin/sh"), m_bridge};
-    QTest::newRow("no wine") << hgs::LinkOptions{true, {}, QStringLiteral("/nonexistent/wine")}
-                             << QByteArray() << found
-                             << QStringList{QStringLiteral(
-                                    "wine not found; the chat bridge needs it (Debian: apt-get "
-                                    "install wine wine32), or name the program with --wine")};
+    // A wrong wine is named with where it was set.
+    const QString setIt =
+        QStringLiteral("set it to wine's path, or unset it to use wine from the PATH");
+    QTest::newRow("option names no file")
+        << hgs::LinkOptions{true, {}, QStringLiteral("/nonexistent/wine")} << QByteArray() << found
+        << QStringList{QStringLiteral("--wine names \"/nonexistent/wine\", which does not exist; "
+                                      "give it wine's path")};
+    QTest::newRow("variable names a text file")
+        << hgs::LinkOptions{true, {}, {}} << QByteArray("/etc/passwd") << found
+        << QStringList{QStringLiteral("HGS_WINE names \"/etc/passwd\", which is not a program; ") +
+                       setIt};
+    QTest::newRow("variable names a folder")
+        << hgs::LinkOptions{true, {}, {}} << QByteArray("/") << found
+        << QStringList{QStringLiteral("HGS_WINE names \"/\", which is not a program; ") + setIt};
+    QTest::newRow("variable names no file")
+        << hgs::LinkOptions{true, {}, {}} << QByteArray("/nonexistent/wine") << found
+        << QStringList{
+               QStringLiteral("HGS_WINE names \"/nonexistent/wine\", which does not exist; ") +
+               setIt};
+    QTest::newRow("variable names no program on the path")
+        << hgs::LinkOptions{true, {}, {}} << QByteArray("no-such-wine") << found
+        << QStringList{QStringLiteral(
+                           "HGS_WINE names \"no-such-wine\", which is no program on the PATH; ") +
+                       setIt};
     QTest::newRow("no bridge")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("/bin/sh")
         << QStringList{QStringLiteral("/a"), QStringLiteral("/b")}
@@ -100,6 +120,21 @@ void BridgeChoiceTest::command()
     } else {
         QCOMPARE(QStringList{std::get<QString>(command)}, expected);
     }
+}
+
+// Nothing set and no wine on the PATH: the line says how to get it.
+void BridgeChoiceTest::noWineAnywhere()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("empty"))));
+    qunsetenv("HGS_WINE");
+    const auto command = hgs::bridgeCommand(hgs::LinkOptions{true, {}, {}}, {m_bridgeFolder});
+    qputenv("PATH", path);
+    QVERIFY(std::holds_alternative<QString>(command));
+    QCOMPARE(
+        std::get<QString>(command),
+        QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get install wine "
+                       "wine32), or name the program with --wine"));
 }
 
 void BridgeChoiceTest::usesBridge_data()

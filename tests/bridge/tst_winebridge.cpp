@@ -364,7 +364,7 @@ void WineBridgeTest::missingLibrary()
     QVERIFY(events.texts.isEmpty());
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].contains("cannot load \"Z:\\nowhere\\wadapi.dll\""), lines[0]);
+    QVERIFY2(lines[0].contains("\"Z:\\nowhere\\wadapi.dll\" does not exist"), lines[0]);
     QCOMPARE(events.failures, QStringList{told(lines[0])});
 }
 

@@ -9,6 +9,7 @@
 #include "fakechatbridge.h"
 
 #include <QFile>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -68,44 +69,56 @@ inline QByteArray chatText(const QStringList& lines)
     return codepage::encode(lines.join(QStringLiteral("\r\n")));
 }
 
-class RecordingScreen final : public CardScreen {
+// What the card told its window: the states it showed and the messages, each answered at once
+// as a player who closes every box would.
+class RecordingScreen {
 public:
+    explicit RecordingScreen(Card& card)
+    {
+        QObject::connect(&card, &Card::stateChanged, &card, [this, &card] {
+            ++statesShown;
+            if (onState)
+                onState(card.state());
+        });
+        QObject::connect(&card, &Card::messageForPlayer, &card, [this, &card](const QString& text) {
+            messages.append(text);
+            if (onMessage)
+                onMessage(text);
+            card.messageClosed();
+        });
+    }
+
     QStringList messages;
     // How many times the card showed its state.
     int statesShown = 0;
     // Called with each state as it is shown.
     std::function<void(const CardState&)> onState;
-
-    void showState(const CardState& state) override
-    {
-        ++statesShown;
-        if (onState)
-            onState(state);
-    }
     // Called with each message as it is shown, e.g. to log it among other events.
     std::function<void(const QString&)> onMessage;
-
-    void showMessage(const QString& text) override
-    {
-        messages.append(text);
-        if (onMessage)
-            onMessage(text);
-    }
 };
+
+// A card that starts with `host` as its host.
+inline CardState withHost(const QString& host)
+{
+    CardState start;
+    start.host = host;
+    return start;
+}
 
 // A loaded card over a fake bridge library.
 struct CardRig {
-    explicit CardRig(const QString& scratchPath = QStringLiteral("temp.tmp"))
-        : card(link, screen, scratchPath)
+    explicit CardRig(CardState start = {}, const QString& scratchPath = QStringLiteral("temp.tmp"))
+        : card(link, std::move(start), scratchPath)
     {
-        link.openChatLink();
+        card.open();
     }
+    explicit CardRig(const QString& scratchPath) : CardRig(CardState{}, scratchPath) {}
 
     FakeChatBridge bridge;
     // Busy answers are not waited out here.
-    ChatLink link{bridge, [](std::chrono::milliseconds) {}};
-    RecordingScreen screen;
+    ChatLink link{bridge, [](std::chrono::milliseconds, std::function<void()> over) { over(); }};
     Card card;
+    RecordingScreen screen{card};
 };
 
 // The lines of a chat as the capture leaves them, for the passes.

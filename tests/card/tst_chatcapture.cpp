@@ -60,44 +60,45 @@ private slots:
         QFETCH(QStringList, expected);
         CardRig rig;
         rig.bridge.chatText = chat;
-        rig.card.scanChat();
+        rig.card.update();
 
-        QCOMPARE(linesOf(rig.card.state().walist), expected);
-        QCOMPARE(rig.card.state().worldsawaytext.text(), codepage::decode(chat));
+        QCOMPARE(linesOf(rig.card.state().chatLines), expected);
+        QCOMPARE(rig.card.state().chatText.text(), codepage::decode(chat));
         // The scratch file in the current folder holds the text as delivered, plus CR LF.
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
 
         // The same text put into worldsawaytext without a delivery goes the long way through
         // the code page, and comes out the same.
-        CardRig undelivered;
-        undelivered.card.state().worldsawaytext.setText(codepage::decode(chat));
-        undelivered.card.scanChat();
-        QCOMPARE(linesOf(undelivered.card.state().walist), expected);
+        CardState start;
+        start.chatText.setText(codepage::decode(chat));
+        CardRig undelivered(start);
+        undelivered.card.update();
+        QCOMPARE(linesOf(undelivered.card.state().chatLines), expected);
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), chat + "\r\n");
     }
 
     void nothingDeliveredKeepsTheFormerText()
     {
         CardRig rig;
-        rig.card.scanChat();
-        QCOMPARE(linesOf(rig.card.state().walist), QStringList{"Text1"});
+        rig.card.update();
+        QCOMPARE(linesOf(rig.card.state().chatLines), QStringList{"Text1"});
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), QByteArray("Text1\r\n"));
 
         rig.bridge.chatText = "one";
-        rig.card.scanChat();
+        rig.card.update();
         rig.bridge.chatText.reset();
-        rig.card.scanChat();
-        QCOMPARE(linesOf(rig.card.state().walist), QStringList{"one"});
+        rig.card.update();
+        QCOMPARE(linesOf(rig.card.state().chatLines), QStringList{"one"});
     }
 
     void eachScanRebuildsTheList()
     {
         CardRig rig;
         rig.bridge.chatText = "one\r\ntwo";
-        rig.card.scanChat();
+        rig.card.update();
         rig.bridge.chatText = "three";
-        rig.card.scanChat();
-        QCOMPARE(linesOf(rig.card.state().walist), QStringList{"three"});
+        rig.card.update();
+        QCOMPARE(linesOf(rig.card.state().chatLines), QStringList{"three"});
         QCOMPARE(fileContent(QStringLiteral("temp.tmp")), QByteArray("three\r\n"));
     }
 
@@ -112,9 +113,9 @@ private slots:
         CardRig rig;
         for (const QStringList& chat : chats) {
             rig.bridge.chatText = chatText(chat);
-            rig.card.scanChat();
-            QCOMPARE(linesOf(rig.card.state().walist), chat);
-            QCOMPARE(rig.card.state().worldsawaytext.text(), chat.join(QStringLiteral("\r\n")));
+            rig.card.update();
+            QCOMPARE(linesOf(rig.card.state().chatLines), chat);
+            QCOMPARE(rig.card.state().chatText.text(), chat.join(QStringLiteral("\r\n")));
         }
     }
 
@@ -131,14 +132,15 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("temp.tmp"));
-        CardRig rig(path);
-        CardState& state = rig.card.state();
-        state.hostname = QStringLiteral("Hoggy");
-        state.playername = QStringLiteral("Bob");
+        CardState start = withHost(QStringLiteral("Hoggy"));
+        start.playerName = QStringLiteral("Bob");
+        CardRig rig(start, path);
+        const CardState& state = rig.card.state();
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
-        rig.card.scanChat();
+        rig.card.update();
         QVERIFY(rig.screen.messages.isEmpty());
-        const QStringList linesBefore = linesOf(state.walist);
+        const QStringList linesBefore = linesOf(state.chatLines);
+        const std::optional<int> pictureBefore = state.firstPigPicture;
 
         if (blocker.isEmpty()) {
             QVERIFY(dir.remove());
@@ -146,30 +148,29 @@ private slots:
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir(dir.path()).mkdir(blocker));
         }
-        state.firstpig.reset();
         rig.bridge.chatText =
             chatText({announcement("Other"), rollReport("Hoggy", "3", "5", "2", "15")});
-        rig.card.scanChat();
+        rig.card.update();
 
         QCOMPARE(rig.screen.messages.size(), 1);
         const QString message = rig.screen.messages.first();
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY2(message.contains("create"), qPrintable(message));
         // Nothing of the new chat reached the card.
-        QCOMPARE(linesOf(state.walist), linesBefore);
-        QCOMPARE(state.hostname, "Hoggy");
-        QCOMPARE(state.dataone, "0");
-        QVERIFY(!state.firstpig.has_value());
+        QCOMPARE(linesOf(state.chatLines), linesBefore);
+        QCOMPARE(state.host, "Hoggy");
+        QCOMPARE(state.report.firstPig, "0");
+        QCOMPARE(state.firstPigPicture, pictureBefore);
     }
 
     // A full disk while the chat text is written, after the marker write and the delete.
     void fullDiskEndsTheScan()
     {
 #ifdef Q_OS_UNIX
-        CardRig rig;
-        CardState& state = rig.card.state();
-        state.hostname = QStringLiteral("Hoggy");
-        state.playername = QStringLiteral("Bob");
+        CardState start = withHost(QStringLiteral("Hoggy"));
+        start.playerName = QStringLiteral("Bob");
+        CardRig rig(start);
+        const CardState& state = rig.card.state();
         rig.bridge.chatText =
             chatText({QString(4096, u'x'), rollReport("Hoggy", "3", "5", "2", "15")});
 
@@ -183,20 +184,20 @@ private slots:
             setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
         });
-        rig.card.scanChat();
+        rig.card.update();
 
         QCOMPARE(rig.screen.messages.size(), 1);
         const QString message = rig.screen.messages.first();
         QVERIFY2(message.contains("\"temp.tmp\"") && message.contains("write"),
                  qPrintable(message));
-        QVERIFY(state.walist.isEmpty());
-        QCOMPARE(state.dataone, "0");
-        QVERIFY(!state.firstpig.has_value());
+        QVERIFY(state.chatLines.isEmpty());
+        QCOMPARE(state.report.firstPig, "0");
+        QVERIFY(!state.firstPigPicture.has_value());
 #else
         QSKIP("needs a file size limit");
 #endif
     }
 };
 
-QTEST_APPLESS_MAIN(ChatCaptureTest)
+QTEST_GUILESS_MAIN(ChatCaptureTest)
 #include "tst_chatcapture.moc"

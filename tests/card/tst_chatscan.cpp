@@ -13,7 +13,8 @@ const QStringList kStartFields{"0", "0", "0", "0"};
 
 QStringList fieldsOf(const CardState& state)
 {
-    return {state.dataone, state.datatwo, state.datathree, state.datafour};
+    return {state.report.firstPig, state.report.secondPig, state.report.resultCode,
+            state.report.points};
 }
 
 } // namespace
@@ -239,19 +240,19 @@ private slots:
         QFETCH(QStringList, chat);
         QFETCH(QString, hostBefore);
         QFETCH(QString, nameBefore);
-        CardRig rig;
-        CardState& state = rig.card.state();
-        state.hostname = hostBefore;
-        state.playername = nameBefore;
+        CardState start = withHost(hostBefore);
+        start.playerName = nameBefore;
+        CardRig rig(start);
         rig.bridge.chatText = chatText(chat);
 
-        rig.card.scanChat();
+        rig.card.update();
+        const CardState& state = rig.card.state();
 
-        QTEST(state.hostname, "hostAfter");
-        QTEST(state.playername, "nameAfter");
+        QTEST(state.host, "hostAfter");
+        QTEST(state.playerName, "nameAfter");
         QTEST(rig.screen.messages, "messages");
         QTEST(fieldsOf(state), "fields");
-        QTEST(state.firstpig.has_value(), "displayed");
+        QTEST(state.firstPigPicture.has_value(), "displayed");
     }
 
     void successiveScansSwitchBetweenTwoSpeakers()
@@ -260,8 +261,8 @@ private slots:
         rig.bridge.chatText = chatText({announcement("A"), announcement("B")});
         QStringList hosts;
         for (int i = 0; i < 4; ++i) {
-            rig.card.scanChat();
-            hosts.append(rig.card.state().hostname);
+            rig.card.update();
+            hosts.append(rig.card.state().host);
         }
         QCOMPARE(hosts, (QStringList{"A", "B", "A", "B"}));
         QCOMPARE(rig.screen.messages, QStringList(4, kRegistered));
@@ -271,17 +272,17 @@ private slots:
     {
         CardRig rig;
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
-        rig.card.scanChat(); // learns the host
-        rig.card.scanChat(); // learns the name
-        QCOMPARE(rig.card.state().playername, "Bob");
+        rig.card.update(); // learns the host
+        rig.card.update(); // learns the name
+        QCOMPARE(rig.card.state().playerName, "Bob");
 
         rig.bridge.chatText = chatText({announcement("Sow"), confirmation("Sow", "Carl"),
                                         rollReport("Sow", "2", "2", "1", "40")});
-        rig.card.scanChat();
-        rig.card.scanChat();
-        QCOMPARE(rig.card.state().hostname, "Sow");
-        QCOMPARE(rig.card.state().playername, "Bob");
-        QCOMPARE(rig.card.state().playerpoints, "40");
+        rig.card.update();
+        rig.card.update();
+        QCOMPARE(rig.card.state().host, "Sow");
+        QCOMPARE(rig.card.state().playerName, "Bob");
+        QCOMPARE(rig.card.state().totalPoints, "40");
     }
 
     // Line positions are not limited to 16 bits: the announcement, the confirmation and the
@@ -296,18 +297,17 @@ private slots:
         for (int i = 0; i < 40000; ++i)
             chat.append(QStringLiteral("Someone: chatter %1").arg(i));
         chat.append(rollReport("Hoggy", "3", "5", "2", "77"));
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText(chat);
 
-        rig.card.scanChat();
+        rig.card.update();
 
-        QCOMPARE(rig.card.state().walist.count(), chat.size());
-        QCOMPARE(rig.card.state().playername, "Bob");
+        QCOMPARE(rig.card.state().chatLines.count(), chat.size());
+        QCOMPARE(rig.card.state().playerName, "Bob");
         QCOMPARE(fieldsOf(rig.card.state()), (QStringList{"3", "5", "2", "77"}));
-        QCOMPARE(rig.card.state().current, "77");
+        QCOMPARE(rig.card.state().currentRoll, "77");
     }
 };
 
-QTEST_APPLESS_MAIN(ChatScanTest)
+QTEST_GUILESS_MAIN(ChatScanTest)
 #include "tst_chatscan.moc"

@@ -90,8 +90,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, hostBefore);
         QFETCH(QStringList, chat);
-        CardRig rig;
-        rig.card.state().hostname = hostBefore;
+        CardRig rig(withHost(hostBefore));
         rig.bridge.chatText = chatText(chat);
         EventLog log(rig);
 
@@ -115,8 +114,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QByteArray, bytes);
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy")});
 
         runCommand(rig.card, command);
@@ -132,8 +130,7 @@ private slots:
     // A roll's report that the host writes while the roll is sent is on the card at once.
     void rollShowsTheReportTheHostWrote()
     {
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         const QStringList chat{announcement("Hoggy"), confirmation("Hoggy", "Bob")};
         rig.bridge.chatText = chatText(chat);
         rig.bridge.onSend = [&](const QByteArray&, const QByteArray&) {
@@ -143,9 +140,9 @@ private slots:
 
         rig.card.roll();
 
-        QCOMPARE(rig.card.state().firstpig, 0);
-        QCOMPARE(rig.card.state().secondpig, 2);
-        QCOMPARE(rig.card.state().current, "5");
+        QCOMPARE(rig.card.state().firstPigPicture, 0);
+        QCOMPARE(rig.card.state().secondPigPicture, 2);
+        QCOMPARE(rig.card.state().currentRoll, "5");
     }
 
     // The screen shows the state before each box, so that the player reads the box beside the
@@ -183,12 +180,11 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, hostBefore);
         QFETCH(QStringList, chat);
-        CardRig rig;
-        rig.card.state().hostname = hostBefore;
+        CardRig rig(withHost(hostBefore));
         rig.bridge.chatText = chatText(chat);
         EventLog log(rig);
         rig.screen.onState = [&](const CardState& state) {
-            log.events.append(QStringLiteral("state ") + state.hostname + u' ' + state.current);
+            log.events.append(QStringLiteral("state ") + state.host + u' ' + state.currentRoll);
         };
 
         runCommand(rig.card, command);
@@ -223,8 +219,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(int, busyAnswers);
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
         rig.bridge.statuses.assign(std::size_t(busyAnswers), "6");
         rig.bridge.statuses.push_back("0");
@@ -235,10 +230,105 @@ private slots:
         QTEST(log.events, "events");
     }
 
+    // A request made while a command waits (here on the busy back-off) runs once that command
+    // has ended, in the order of the requests; a request made during an end is dropped.
+    void requestsMeanwhileWaitTheirTurn()
+    {
+        FakeChatBridge bridge;
+        bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        bridge.statuses.assign({"6", "0"});
+        std::function<void()> waitOver;
+        ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
+            waitOver = std::move(over);
+        });
+        Card card(link, withHost(QStringLiteral("Hoggy")));
+        RecordingScreen screen(card);
+        card.open();
+        QStringList events;
+        bridge.onFetch = [&] { events.append(QStringLiteral("fetch")); };
+        bridge.onSend = [&](const QByteArray&, const QByteArray& text) {
+            events.append(QStringLiteral("send ") + codepage::decode(text));
+        };
+
+        card.roll();
+        QVERIFY(card.isBusy());
+        card.update();
+        card.pass();
+        QCOMPARE(events, QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153")});
+
+        waitOver();
+
+        QTRY_VERIFY(!card.isBusy());
+        QCOMPARE(events, (QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
+                                      "send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153"),
+                                      "fetch", "fetch",
+                                      "send " + QString::fromUtf16(u"\u0152HOGsnort\u0153"),
+                                      "fetch"}));
+    }
+
+    // The end stops the command where it waits: no further attempt, no scan, no box, nothing
+    // that waited; then the link is closed.
+    void endStopsTheCommandWhereItWaits()
+    {
+        FakeChatBridge bridge;
+        bridge.statuses.assign({"6", "0"});
+        std::function<void()> waitOver;
+        ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
+            waitOver = std::move(over);
+        });
+        Card card(link, withHost(QStringLiteral("Hoggy")));
+        RecordingScreen screen(card);
+        int ended = 0;
+        QObject::connect(&card, &Card::ended, [&] { ++ended; });
+        card.open();
+        card.roll();
+        card.update();
+
+        card.end();
+        waitOver();
+        card.pass();
+
+        QCOMPARE(ended, 1);
+        QVERIFY(!card.isBusy());
+        QCOMPARE(bridge.functionNames(),
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiCommunicate", "DapiUnregister",
+                                 "KillDDE"}));
+        QVERIFY(screen.messages.isEmpty());
+    }
+
+    // A message that the card tells waits for the command under way, and comes before the
+    // requests made meanwhile.
+    void messagesComeBeforeWaitingRequests()
+    {
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
+        rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        EventLog log(rig);
+        std::function<void()> closeBox;
+        rig.screen.onMessage = [&](const QString& text) {
+            log.events.append(QStringLiteral("box ") + text);
+        };
+        QObject::disconnect(&rig.card, &Card::messageForPlayer, nullptr, nullptr);
+        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card,
+                         [&](const QString& text) {
+                             log.events.append(QStringLiteral("box ") + text);
+                             closeBox = [&] { rig.card.messageClosed(); };
+                         });
+        rig.card.tell(QStringLiteral("first"));
+        QTRY_VERIFY(closeBox);
+
+        rig.card.update();
+        rig.card.tell(QStringLiteral("second"));
+        std::exchange(closeBox, {})();
+        QTRY_VERIFY(closeBox);
+        std::exchange(closeBox, {})();
+
+        QTRY_VERIFY(!rig.card.isBusy());
+        QCOMPARE(log.events, (QStringList{"box first", "box second", "fetch"}));
+    }
+
     void eachRegisterSendsAgain()
     {
-        CardRig rig;
-        rig.card.state().hostname = QStringLiteral("Hoggy");
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy")});
         rig.card.registerPlayer();
         rig.card.registerPlayer();
@@ -246,5 +336,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(PlayerCommandsTest)
+QTEST_GUILESS_MAIN(PlayerCommandsTest)
 #include "tst_playercommands.moc"

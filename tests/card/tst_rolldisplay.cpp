@@ -13,19 +13,23 @@ private slots:
     {
         CardRig rig;
         const CardState& state = rig.card.state();
-        QCOMPARE(state.hostname, "_");
-        QCOMPARE(state.playername, "_");
-        QCOMPARE((QStringList{state.dataone, state.datatwo, state.datathree, state.datafour,
-                              state.playerpoints, state.current}),
-                 QStringList(6, "0"));
-        QVERIFY(state.walist.isEmpty());
-        QCOMPARE(state.worldsawaytext.text(), "Text1");
-        QVERIFY(!state.firstpig && !state.secondpig);
+        QCOMPARE(state.host, "_");
+        QCOMPARE(state.playerName, "_");
+        QCOMPARE(
+            (QStringList{state.report.firstPig, state.report.secondPig, state.report.resultCode,
+                         state.report.points, state.totalPoints, state.currentRoll}),
+            QStringList(6, "0"));
+        QVERIFY(state.chatLines.isEmpty());
+        QCOMPARE(state.chatText.text(), "Text1");
+        QVERIFY(!state.firstPigPicture && !state.secondPigPicture);
     }
 
-    // The labels start at total "11" and current "4", so that every write shows.
+    // The labels start at total "11" and current "4", so that every write shows. The card
+    // shows the report it holds when the chat has no newer one.
     void showRoll_data()
     {
+        QTest::addColumn<QString>("totalBefore");
+        QTest::addColumn<QString>("currentBefore");
         QTest::addColumn<QString>("dataone");
         QTest::addColumn<QString>("datatwo");
         QTest::addColumn<QString>("datathree");
@@ -39,59 +43,83 @@ private slots:
         QTest::newRow("start values") << "0"
                                       << "0"
                                       << "0"
+                                      << "0"
+                                      << "0"
                                       << "0" << 0 << 0 << "0"
                                       << "0";
-        QTest::newRow("2: current roll") << "3"
+        QTest::newRow("2: current roll") << "11"
+                                         << "4"
+                                         << "3"
                                          << "5"
                                          << "2"
                                          << "15" << 3 << 5 << "11"
                                          << "15";
-        QTest::newRow("1: total, current zero") << "1"
+        QTest::newRow("1: total, current zero") << "11"
+                                                << "4"
+                                                << "1"
                                                 << "4"
                                                 << "1"
                                                 << "37" << 1 << 4 << "37"
                                                 << "0";
-        QTest::newRow("0: total, current zero") << "2"
+        QTest::newRow("0: total, current zero") << "11"
+                                                << "4"
+                                                << "2"
                                                 << "2"
                                                 << "0"
                                                 << "40" << 2 << 2 << "40"
                                                 << "0";
-        QTest::newRow("3: total, current zero") << "5"
+        QTest::newRow("3: total, current zero") << "11"
+                                                << "4"
+                                                << "5"
                                                 << "0"
                                                 << "3"
                                                 << "41" << 5 << 0 << "41"
                                                 << "0";
-        QTest::newRow("4: pictures only") << "1"
+        QTest::newRow("4: pictures only") << "11"
+                                          << "4"
+                                          << "1"
                                           << "2"
                                           << "4"
                                           << "99" << 1 << 2 << "11"
                                           << "4";
-        QTest::newRow("9: pictures only") << "6"
+        QTest::newRow("9: pictures only") << "11"
+                                          << "4"
+                                          << "6"
                                           << "6"
                                           << "9"
                                           << "99" << 6 << 6 << "11"
                                           << "4";
-        QTest::newRow("2.0 is 2") << "0"
+        QTest::newRow("2.0 is 2") << "11"
+                                  << "4"
+                                  << "0"
                                   << "0"
                                   << "2.0"
                                   << "15" << 0 << 0 << "11"
                                   << "15";
-        QTest::newRow("spaces around 2") << "0"
+        QTest::newRow("spaces around 2") << "11"
+                                         << "4"
+                                         << "0"
                                          << "0"
                                          << " 2 "
                                          << "15" << 0 << 0 << "11"
                                          << "15";
-        QTest::newRow("2.5 is no case") << "0"
+        QTest::newRow("2.5 is no case") << "11"
+                                        << "4"
+                                        << "0"
                                         << "0"
                                         << "2.5"
                                         << "15" << 0 << 0 << "11"
                                         << "4";
-        QTest::newRow("points copied as text: empty") << "0"
+        QTest::newRow("points copied as text: empty") << "11"
+                                                      << "4"
+                                                      << "0"
                                                       << "0"
                                                       << "2"
                                                       << "" << 0 << 0 << "11"
                                                       << "";
         QTest::newRow("points copied as text: not a number")
+            << "11"
+            << "4"
             << "0"
             << "0"
             << "1"
@@ -99,64 +127,88 @@ private slots:
             << "0";
 
         // Pig fields.
-        QTest::newRow("same index in both") << "4"
+        QTest::newRow("same index in both") << "11"
+                                            << "4"
+                                            << "4"
                                             << "4"
                                             << "4"
                                             << "" << 4 << 4 << "11"
                                             << "4";
-        QTest::newRow("half rounds to even") << "2.5"
+        QTest::newRow("half rounds to even") << "11"
+                                             << "4"
+                                             << "2.5"
                                              << "3.5"
                                              << "4"
                                              << "" << 2 << 4 << "11"
                                              << "4";
-        QTest::newRow("fractions round to nearest") << "0.4"
+        QTest::newRow("fractions round to nearest") << "11"
+                                                    << "4"
+                                                    << "0.4"
                                                     << "5.6"
                                                     << "4"
                                                     << "" << 0 << 6 << "11"
                                                     << "4";
-        QTest::newRow("spaces around a pig") << " 3 "
+        QTest::newRow("spaces around a pig") << "11"
+                                             << "4"
+                                             << " 3 "
                                              << "  1"
                                              << "4"
                                              << "" << 3 << 1 << "11"
                                              << "4";
 
         // Fields the host never writes: a pig shows blank, a code changes no label.
-        QTest::newRow("pig beyond 6 is blank") << "7"
+        QTest::newRow("pig beyond 6 is blank") << "11"
+                                               << "4"
+                                               << "7"
                                                << "9"
                                                << "2"
                                                << "8" << 6 << 6 << "11"
                                                << "8";
-        QTest::newRow("negative pig is blank") << "-1"
+        QTest::newRow("negative pig is blank") << "11"
+                                               << "4"
+                                               << "-1"
                                                << "1"
                                                << "4"
                                                << "" << 6 << 1 << "11"
                                                << "4";
-        QTest::newRow("pig not a number is blank") << "x"
+        QTest::newRow("pig not a number is blank") << "11"
+                                                   << "4"
+                                                   << "x"
                                                    << ""
                                                    << "1"
                                                    << "8" << 6 << 6 << "8"
                                                    << "0";
-        QTest::newRow("pig with a tab is no number") << "\t3"
+        QTest::newRow("pig with a tab is no number") << "11"
+                                                     << "4"
+                                                     << "\t3"
                                                      << "3"
                                                      << "4"
                                                      << "" << 6 << 3 << "11"
                                                      << "4";
-        QTest::newRow("code empty") << "1"
+        QTest::newRow("code empty") << "11"
+                                    << "4"
+                                    << "1"
                                     << "2"
                                     << ""
                                     << "8" << 1 << 2 << "11"
                                     << "4";
-        QTest::newRow("code a letter") << "1"
+        QTest::newRow("code a letter") << "11"
+                                       << "4"
+                                       << "1"
                                        << "2"
                                        << "x"
                                        << "8" << 1 << 2 << "11"
                                        << "4";
-        QTest::newRow("code a full stop") << "1"
+        QTest::newRow("code a full stop") << "11"
+                                          << "4"
+                                          << "1"
                                           << "2"
                                           << "."
                                           << "8" << 1 << 2 << "11"
                                           << "4";
-        QTest::newRow("code infinite") << "1"
+        QTest::newRow("code infinite") << "11"
+                                       << "4"
+                                       << "1"
                                        << "2"
                                        << "inf"
                                        << "8" << 1 << 2 << "11"
@@ -164,32 +216,33 @@ private slots:
     }
     void showRoll()
     {
-        CardRig rig;
-        CardState& state = rig.card.state();
         QFETCH(QString, dataone);
         QFETCH(QString, datatwo);
         QFETCH(QString, datathree);
         QFETCH(QString, datafour);
-        state.dataone = dataone;
-        state.datatwo = datatwo;
-        state.datathree = datathree;
-        state.datafour = datafour;
-        if (QByteArray(QTest::currentDataTag()) != "start values") {
-            state.playerpoints = QStringLiteral("11");
-            state.current = QStringLiteral("4");
-        }
+        CardState start = withHost(QStringLiteral("Hoggy"));
+        start.playerName = QStringLiteral("Bob");
+        start.report = {dataone, datatwo, datathree, datafour};
+        QFETCH(QString, totalBefore);
+        QFETCH(QString, currentBefore);
+        start.totalPoints = totalBefore;
+        start.currentRoll = currentBefore;
+        CardRig rig(start);
+        rig.bridge.chatText = chatText({announcement("Hoggy")});
 
-        rig.card.showRoll();
+        rig.card.update();
+        const CardState& state = rig.card.state();
 
-        QTEST(state.firstpig.value_or(-1), "firstpig");
-        QTEST(state.secondpig.value_or(-1), "secondpig");
-        QTEST(state.playerpoints, "playerpoints");
-        QTEST(state.current, "current");
+        QTEST(state.firstPigPicture.value_or(-1), "firstpig");
+        QTEST(state.secondPigPicture.value_or(-1), "secondpig");
+        QTEST(state.totalPoints, "playerpoints");
+        QTEST(state.currentRoll, "current");
         // The fields themselves stay as they were.
-        QCOMPARE((QStringList{state.dataone, state.datatwo, state.datathree, state.datafour}),
+        QCOMPARE((QStringList{state.report.firstPig, state.report.secondPig,
+                              state.report.resultCode, state.report.points}),
                  (QStringList{dataone, datatwo, datathree, datafour}));
     }
 };
 
-QTEST_APPLESS_MAIN(RollDisplayTest)
+QTEST_GUILESS_MAIN(RollDisplayTest)
 #include "tst_rolldisplay.moc"

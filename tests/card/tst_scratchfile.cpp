@@ -158,6 +158,38 @@ private slots:
         QCOMPARE(linkStatus(m_scratch).st_mode, mode_t(0));
     }
 
+    // The file holds the player's whole chat: only the player may read it, whatever the umask,
+    // also where an old file that others could read stood before.
+    void fileIsThePlayersAlone_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("oldFileThere");
+        QTest::newRow("umask 022") << 022 << false;
+        QTest::newRow("umask 022, an old file readable by all") << 022 << true;
+        QTest::newRow("umask 000") << 0 << false;
+        QTest::newRow("umask 077") << 077 << false;
+        QTest::newRow("umask 277, which takes the owner's write") << 0277 << false;
+    }
+    void fileIsThePlayersAlone()
+    {
+        QFETCH(int, mask);
+        QFETCH(bool, oldFileThere);
+        if (oldFileThere) {
+            QVERIFY(writeFile(m_scratch, "an old chat"));
+            QCOMPARE(::chmod(QFile::encodeName(m_scratch).constData(), 0644), 0);
+        }
+        const mode_t saved = ::umask(mode_t(mask));
+        const auto restore = qScopeGuard([saved] { ::umask(saved); });
+        ScratchFile file(m_scratch);
+        QString failure;
+        QByteArray content;
+        QVERIFY2(file.write("the whole chat", failure), qPrintable(failure));
+        QCOMPARE(linkStatus(m_scratch).st_mode & 07777, mode_t(0600));
+        QVERIFY2(file.readBack(content, failure), qPrintable(failure));
+        QCOMPARE(content, QByteArray("the whole chat\r\n"));
+        QCOMPARE(linkStatus(m_scratch).st_mode & 07777, mode_t(0600));
+    }
+
     void readsBackEachRoundTripWhole()
     {
         ScratchFile file(m_scratch);

@@ -4,10 +4,14 @@
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatbridge.h"
+#include "taskwaits.h"
 
 #include <QTest>
+#include <QTimer>
 
 using hgs::ChatLink;
+using hgs::Task;
+using hgs::testing::waitFor;
 using namespace std::chrono_literals;
 using hgs::testing::BridgeCall;
 using hgs::testing::FakeChatBridge;
@@ -22,6 +26,7 @@ private slots:
     void sendGoesOutInTheCodePage();
     void statusIsNormalised_data();
     void statusIsNormalised();
+    void busyWaitsLeaveTheThreadFree();
     void lastDeliveryWins_data();
     void lastDeliveryWins();
 };
@@ -30,11 +35,11 @@ void ChatLinkTest::opensThenRegisters_closesThenKills()
 {
     FakeChatBridge bridge;
     ChatLink link(bridge);
-    link.openChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
     QCOMPARE(bridge.calls, (std::vector<BridgeCall>{{"InitDDE", {"HGS_Player"}},
                                                     {"DapiRegister", {"HGS_Player"}}}));
     bridge.calls.clear();
-    link.closeChatLink();
+    QVERIFY(waitFor(link.closeChatLink()));
     QCOMPARE(bridge.calls,
              (std::vector<BridgeCall>{{"DapiUnregister", {"HGS_Player"}}, {"KillDDE", {}}}));
 }
@@ -76,14 +81,17 @@ void ChatLinkTest::sendRepeatsWhileBusy()
 
     FakeChatBridge bridge;
     QList<std::chrono::milliseconds> waits;
-    ChatLink link(bridge, [&](std::chrono::milliseconds wait) { waits.append(wait); });
-    link.openChatLink();
+    ChatLink link(bridge, [&](std::chrono::milliseconds wait, std::function<void()> over) {
+        waits.append(wait);
+        over();
+    });
+    QVERIFY(waitFor(link.openChatLink()));
     for (const QByteArray& status : statusBefore)
         bridge.events->statusReported(status);
     bridge.statuses.assign(statuses.begin(), statuses.end());
     bridge.calls.clear();
 
-    QCOMPARE(link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello")), conveyed);
+    QCOMPARE(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello"))), conveyed);
 
     QCOMPARE(int(bridge.calls.size()), attempts);
     // One wait between each two attempts, 10 ms and doubling, two seconds when all are used.
@@ -94,12 +102,35 @@ void ChatLinkTest::sendRepeatsWhileBusy()
         QCOMPARE(call, (BridgeCall{"DapiCommunicate", {"HGS_Player", "Host", "hello"}, 2}));
 }
 
+// The back-off between busy answers is a timer: the send goes on from the event loop, which
+// runs meanwhile.
+void ChatLinkTest::busyWaitsLeaveTheThreadFree()
+{
+    FakeChatBridge bridge;
+    ChatLink link(bridge);
+    QVERIFY(waitFor(link.openChatLink()));
+    bridge.statuses.assign({"6", "6", "6", "0"});
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(1);
+
+    Task<bool> send = link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello"));
+
+    QVERIFY(!send.isDone());
+    QCOMPARE(bridge.sends().size(), 1);
+    QCOMPARE(waitFor(std::move(send)), true);
+    QCOMPARE(bridge.sends().size(), 4);
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+}
+
 void ChatLinkTest::sendGoesOutInTheCodePage()
 {
     FakeChatBridge bridge;
     ChatLink link(bridge);
-    link.openChatLink();
-    link.sendToHost(QString::fromUtf16(u"H\u00F6st"), QString::fromUtf16(u"\u0152x\u4E00\u0153"));
+    QVERIFY(waitFor(link.openChatLink()));
+    QVERIFY(waitFor(link.sendToHost(QString::fromUtf16(u"H\u00F6st"),
+                                    QString::fromUtf16(u"\u0152x\u4E00\u0153"))));
     QCOMPARE(bridge.sends(), (QList<std::pair<QByteArray, QByteArray>>{{"H\xF6st", "\x8Cx?\x9C"}}));
 }
 
@@ -147,7 +178,7 @@ void ChatLinkTest::statusIsNormalised()
 
     FakeChatBridge bridge;
     ChatLink link(bridge);
-    link.openChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
     bridge.events->statusReported(status);
     QCOMPARE(link.dapiStatus(), normalised);
 }
@@ -176,7 +207,7 @@ void ChatLinkTest::lastDeliveryWins()
     QString worldsawaytext = QStringLiteral("before");
     link.setChatTextReceiver(
         [&](QByteArrayView text) { worldsawaytext = hgs::codepage::decode(text); });
-    link.openChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
     for (const QByteArray& text : deliveries)
         bridge.events->textDelivered(text);
     QCOMPARE(worldsawaytext, received);

@@ -6,11 +6,14 @@
 #include "librarybridge.h"
 #include "recordingwadapi.h"
 
+#include "taskwaits.h"
+
 #include <QTest>
 #include <cstring>
 
 Q_DECLARE_METATYPE(std::vector<std::optional<std::string>>)
 
+using hgs::testing::waitFor;
 using namespace hgs;
 using hgs::testing::recordedBytes;
 using hgs::testing::recordedCount;
@@ -57,9 +60,10 @@ private slots:
 void LibraryBridgeTest::outboundTextsAreFreshCountedStrings()
 {
     RecordedLink r;
-    r.link.openChatLink();
-    r.link.sendToHost(QString::fromUtf16(u"Ho\0st", 5), QString::fromUtf16(u"\u0152"));
-    r.link.closeChatLink();
+    QVERIFY(waitFor(r.link.openChatLink()));
+    QVERIFY(waitFor(
+        r.link.sendToHost(QString::fromUtf16(u"Ho\0st", 5), QString::fromUtf16(u"\u0152"))));
+    QVERIFY(waitFor(r.link.closeChatLink()));
 
     const auto& calls = r.library.calls;
     QCOMPARE(calls.size(), size_t(5));
@@ -78,7 +82,7 @@ void LibraryBridgeTest::outboundTextsAreFreshCountedStrings()
 void LibraryBridgeTest::initHandsOverTheCallbacksInOrder()
 {
     RecordedLink r;
-    r.link.openChatLink();
+    QVERIFY(waitFor(r.link.openChatLink()));
     QCOMPARE(r.library.calls.at(0).callbacks.size(), size_t(3));
     // The second argument reports statuses, the fourth delivers chat text.
     const std::string six = hgs::testing::countedString("6");
@@ -116,8 +120,8 @@ void LibraryBridgeTest::inboundTextsTakeTheirLengthFromTheCount()
 
     RecordedLink r;
     r.library.deliveries = deliveries;
-    r.link.openChatLink();
-    r.link.fetchChatText();
+    QVERIFY(waitFor(r.link.openChatLink()));
+    QVERIFY(waitFor(r.link.fetchChatText()));
     QCOMPARE(r.worldsawaytext, worldsawaytext);
 }
 
@@ -129,9 +133,9 @@ void LibraryBridgeTest::repeatedAttemptPassesTheCopiesAsLeft()
         ++target[0];
         text[1] = '!';
     };
-    r.link.openChatLink();
+    QVERIFY(waitFor(r.link.openChatLink()));
     r.library.calls.clear();
-    r.link.sendToHost(QStringLiteral("A"), QStringLiteral("hey"));
+    QVERIFY(waitFor(r.link.sendToHost(QStringLiteral("A"), QStringLiteral("hey"))));
 
     QCOMPARE(r.library.calls.size(), size_t(3));
     const std::vector<std::pair<std::string, std::string>> expected = {
@@ -152,9 +156,9 @@ void LibraryBridgeTest::spoiltCountNeverReadsPastTheCopy()
         const std::int32_t count = attempt++ == 0 ? 1 << 30 : -5;
         std::memcpy(text - 4, &count, 4);
     };
-    r.link.openChatLink();
+    QVERIFY(waitFor(r.link.openChatLink()));
     r.library.calls.clear();
-    r.link.sendToHost(QStringLiteral("A"), QStringLiteral("hey"));
+    QVERIFY(waitFor(r.link.sendToHost(QStringLiteral("A"), QStringLiteral("hey"))));
 
     QCOMPARE(r.library.calls.size(), size_t(3));
     QCOMPARE(recordedCount(r.library.calls[1].texts.at(2)), 3);
@@ -165,9 +169,9 @@ void LibraryBridgeTest::spoiltCountNeverReadsPastTheCopy()
 void LibraryBridgeTest::nothingComesThroughAfterKillDde()
 {
     RecordedLink r;
-    r.link.openChatLink();
+    QVERIFY(waitFor(r.link.openChatLink()));
     const wadapi::TextCallback text = r.library.text;
-    r.link.closeChatLink();
+    QVERIFY(waitFor(r.link.closeChatLink()));
     const std::string late = hgs::testing::countedString("late");
     text(late.data() + 4);
     QCOMPARE(r.worldsawaytext, QStringLiteral("Text1"));
@@ -179,10 +183,10 @@ void LibraryBridgeTest::missingFunctionsDoNothing()
     ChatLink link(bridge);
     QString received = QStringLiteral("Text1");
     link.setChatTextReceiver([&](QByteArrayView text) { received = hgs::codepage::decode(text); });
-    link.openChatLink();
-    link.fetchChatText();
-    link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"));
-    link.closeChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
+    QVERIFY(waitFor(link.fetchChatText()));
+    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.closeChatLink()));
     QCOMPARE(received, QStringLiteral("Text1"));
     QCOMPARE(link.dapiStatus(), QString());
 }

@@ -9,15 +9,18 @@
 #include "recordingwadapi.h"
 #include "stderrcapture.h"
 
+#include "taskwaits.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
 #include <QTest>
 #include <cstring>
 #include <unistd.h>
 
+using hgs::testing::waitFor;
 using namespace hgs;
 
 namespace {
@@ -57,10 +60,10 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
     recording->deliveries = {std::string("chat")};
     recording->statuses = {"6", "0"};
 
-    link.openChatLink();
-    link.fetchChatText();
-    link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"));
-    link.closeChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
+    QVERIFY(waitFor(link.fetchChatText()));
+    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.closeChatLink()));
 
     QCOMPARE(worldsawaytext, QStringLiteral("chat"));
     std::vector<std::string> functions;
@@ -82,10 +85,10 @@ void WadapiLibraryTest::missingLibrary()
 
     LibraryBridge bridge(library.functions());
     ChatLink link(bridge);
-    link.openChatLink();
-    link.fetchChatText();
-    link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"));
-    link.closeChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
+    QVERIFY(waitFor(link.fetchChatText()));
+    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.closeChatLink()));
 }
 
 void WadapiLibraryTest::missingFunctions()
@@ -102,9 +105,9 @@ void WadapiLibraryTest::missingFunctions()
 
     LibraryBridge bridge(library.functions());
     ChatLink link(bridge);
-    link.openChatLink();
-    link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"));
-    link.closeChatLink();
+    QVERIFY(waitFor(link.openChatLink()));
+    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.closeChatLink()));
 }
 
 void WadapiLibraryTest::searchOfTheProgramsOwnFolders_data()

@@ -20,28 +20,34 @@ QList<std::pair<QByteArray, QByteArray>> FakeChatBridge::sends() const
     return result;
 }
 
-void FakeChatBridge::initDde(const QByteArray& title, BridgeEvents& bridgeEvents)
+void FakeChatBridge::initDde(const QByteArray& title, BridgeEvents& bridgeEvents, Returned returned)
 {
     calls.push_back({"InitDDE", {title}});
     events = &bridgeEvents;
+    for (const QString& fault : std::as_const(faults))
+        events->linkFailed(fault);
+    returned();
 }
 
-void FakeChatBridge::dapiRegister(const QByteArray& title)
+void FakeChatBridge::dapiRegister(const QByteArray& title, Returned returned)
 {
     calls.push_back({"DapiRegister", {title}});
+    returned();
 }
 
-void FakeChatBridge::dapiGetAllText(const QByteArray& title)
+void FakeChatBridge::dapiGetAllText(const QByteArray& title, Returned returned)
 {
     calls.push_back({"DapiGetAllText", {title}});
     if (onFetch)
         onFetch();
     if (events && chatText)
         events->textDelivered(*chatText);
+    returned();
 }
 
 void FakeChatBridge::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                     QByteArray& target, QByteArray& text)
+                                     QByteArray target, QByteArray text,
+                                     CommunicateReturned returned)
 {
     calls.push_back({"DapiCommunicate", {title, target, text}, number});
     if (events && !statuses.empty()) {
@@ -51,17 +57,20 @@ void FakeChatBridge::dapiCommunicate(const QByteArray& title, std::int32_t numbe
     }
     if (onSend)
         onSend(target, text);
+    returned(std::move(target), std::move(text));
 }
 
-void FakeChatBridge::dapiUnregister(const QByteArray& title)
+void FakeChatBridge::dapiUnregister(const QByteArray& title, Returned returned)
 {
     calls.push_back({"DapiUnregister", {title}});
+    returned();
 }
 
-void FakeChatBridge::killDde()
+void FakeChatBridge::killDde(Returned returned)
 {
     calls.push_back({"KillDDE", {}});
     events = nullptr;
+    returned();
 }
 
 } // namespace hgs::testing

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -39,13 +40,17 @@ public:
     // The (target, text) of every DapiCommunicate call, in order.
     QList<std::pair<QByteArray, QByteArray>> sends() const;
 
-    void initDde(const QByteArray& title, BridgeEvents& bridgeEvents) override;
-    void dapiRegister(const QByteArray& title) override;
-    void dapiGetAllText(const QByteArray& title) override;
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray& target,
-                         QByteArray& text) override;
-    void dapiUnregister(const QByteArray& title) override;
-    void killDde() override;
+    // Faults told at initDde, as a library that failed to load tells them.
+    QStringList faults;
+
+    // Every call returns before it returns, as a library in the process does.
+    void initDde(const QByteArray& title, BridgeEvents& bridgeEvents, Returned returned) override;
+    void dapiRegister(const QByteArray& title, Returned returned) override;
+    void dapiGetAllText(const QByteArray& title, Returned returned) override;
+    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
+                         QByteArray text, CommunicateReturned returned) override;
+    void dapiUnregister(const QByteArray& title, Returned returned) override;
+    void killDde(Returned returned) override;
 };
 
 } // namespace hgs::testing

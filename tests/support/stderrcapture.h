@@ -1,9 +1,11 @@
 #pragma once
 // Standard error of this process (and of the programs it starts) into a file while it lives, so a
-// test can read the lines the link says there.
+// test can read the lines the link says there. The card's logged lines go there too, as the
+// program writes them, instead of into the test's log.
 
 #include <QByteArray>
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -19,6 +21,10 @@ public:
         std::fflush(stderr);
         m_saved = dup(STDERR_FILENO);
         dup2(m_file.handle(), STDERR_FILENO);
+        m_handler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) {
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+            });
     }
     ~StderrCapture() { restore(); }
 
@@ -48,6 +54,7 @@ private:
     {
         if (m_saved < 0)
             return;
+        qInstallMessageHandler(m_handler);
         std::fflush(stderr);
         dup2(m_saved, STDERR_FILENO);
         close(m_saved);
@@ -56,6 +63,7 @@ private:
 
     QTemporaryFile m_file;
     int m_saved = -1;
+    QtMessageHandler m_handler = nullptr;
 };
 
 } // namespace hgs::testing

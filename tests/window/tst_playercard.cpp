@@ -51,36 +51,37 @@ public:
     const QWidget* window = nullptr;
     QList<std::pair<QByteArray, bool>> visibleAt;
 
-    void initDde(const QByteArray& title, hgs::BridgeEvents& events) override
+    void initDde(const QByteArray& title, hgs::BridgeEvents& events, Returned returned) override
     {
         note("InitDDE");
-        m_inner.initDde(title, events);
+        m_inner.initDde(title, events, std::move(returned));
     }
-    void dapiRegister(const QByteArray& title) override
+    void dapiRegister(const QByteArray& title, Returned returned) override
     {
         note("DapiRegister");
-        m_inner.dapiRegister(title);
+        m_inner.dapiRegister(title, std::move(returned));
     }
-    void dapiGetAllText(const QByteArray& title) override
+    void dapiGetAllText(const QByteArray& title, Returned returned) override
     {
         note("DapiGetAllText");
-        m_inner.dapiGetAllText(title);
+        m_inner.dapiGetAllText(title, std::move(returned));
     }
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray& target,
-                         QByteArray& text) override
+    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
+                         QByteArray text, CommunicateReturned returned) override
     {
         note("DapiCommunicate");
-        m_inner.dapiCommunicate(title, number, target, text);
+        m_inner.dapiCommunicate(title, number, std::move(target), std::move(text),
+                                std::move(returned));
     }
-    void dapiUnregister(const QByteArray& title) override
+    void dapiUnregister(const QByteArray& title, Returned returned) override
     {
         note("DapiUnregister");
-        m_inner.dapiUnregister(title);
+        m_inner.dapiUnregister(title, std::move(returned));
     }
-    void killDde() override
+    void killDde(Returned returned) override
     {
         note("KillDDE");
-        m_inner.killDde();
+        m_inner.killDde(std::move(returned));
     }
 
 private:
@@ -416,9 +417,9 @@ void PlayerCardTest::messageBox()
     CardRig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
-    rig.window.showMessage(text);
+    rig.window.card().tell(text);
 
-    QCOMPARE(rig.closer.seen().size(), 1);
+    QTRY_COMPARE(rig.closer.seen().size(), 1);
     const hgs::SeenMessageBox& box = rig.closer.seen().first();
     QCOMPARE(box.title, QStringLiteral("HGS_Player"));
     QCOMPARE(box.text, text);
@@ -442,7 +443,7 @@ void PlayerCardTest::loadOpensTheLinkAndNothingElse()
     rig.window.load();
     QCOMPARE(rig.fake.functionNames(), opening);
     QCOMPARE(rig.watched.visibleAt.first(), std::make_pair(QByteArray("InitDDE"), false));
-    QCOMPARE(rig.window.cardState().hostname, QStringLiteral("_"));
+    QCOMPARE(rig.window.cardState().host, QStringLiteral("_"));
 }
 
 void PlayerCardTest::closeHidesFirstThenClosesTheLink()
@@ -504,6 +505,8 @@ void PlayerCardTest::buttonRunsItsCommand()
 
     QTest::mouseClick(rig.control(button), Qt::LeftButton);
 
+    QTRY_VERIFY(!rig.window.card().isBusy());
+
     QCOMPARE(rig.fake.functionNames(), calls);
     QCOMPARE(rig.fake.sends(), sends);
     QCOMPARE(rig.closer.seenTexts(), QStringList({"registered"}));
@@ -524,6 +527,7 @@ void PlayerCardTest::hostNameShownAsWrittenInAFixedBox()
     QString hostBesideMessage;
     rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { hostBesideMessage = label->text(); };
     QTest::mouseClick(rig.control(QStringLiteral("getanydata")), Qt::LeftButton);
+    QTRY_VERIFY(!rig.window.card().isBusy());
 
     // "registered" already has the new host on the card beside it.
     QCOMPARE(rig.closer.seenTexts(), QStringList({"registered"}));

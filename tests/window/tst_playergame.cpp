@@ -75,6 +75,8 @@ void PlayerGameTest::click(const QString& button)
     auto* push = m_window->findChild<QPushButton*>(button);
     QVERIFY(push);
     QTest::mouseClick(push, Qt::LeftButton);
+    // The command waits out the busy answers on a timer and the boxes for their OK.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->card().isBusy(), 10000);
 }
 
 QString PlayerGameTest::labelText(const QString& name) const
@@ -150,6 +152,7 @@ void PlayerGameTest::registerRollPass()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Hogsnort"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->card().isBusy(), 10000);
     const wadapi::PlayerStep banked = host.pass();
     QCOMPARE(banked.report.code, wadapi::ResultCode::Banked);
     verifyPigs(banked.report);

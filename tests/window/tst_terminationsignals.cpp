@@ -1,6 +1,6 @@
 // An ending signal inside the program: with the card idle the window closes as by its close box;
-// with a message box open, the box and the command it belongs to end first, and the link is
-// closed when the window goes.
+// with a message box open, the box and the command it belongs to end there, and the link is
+// closed.
 
 #include "chatlink.h"
 #include "codepage.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -39,40 +40,34 @@ private slots:
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     }
 
-    // Runs last: the event loops stay told to end.
-    void openBoxEndsTheCommandFirst()
+    // A signal while the card waits on a box: the box goes, the command ends where it waits
+    // (the registration that would follow the box is never sent), and the link is closed.
+    void openBoxEndsTheCommandWhereItWaits()
     {
         FakeChatBridge bridge;
         bridge.chatText = hgs::codepage::encode(QString::fromUtf16(
             u"Hoggy: Welcome! Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7\r\n"));
-        // The send after the box is never taken, which calls for a second box: it must not wait
-        // for a player either.
-        bridge.statuses.assign(std::size_t(hgs::ChatLink::kMaxSendAttempts), "6");
-        hgs::ChatLink link(bridge, [](std::chrono::milliseconds) {});
-        auto window = std::make_unique<HGS_PlayerCard>(link);
-        const auto termination = std::make_unique<hgs::TerminationSignals>(*window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QString boxText;
-        // The box runs its own event loop: the signal comes while it is open.
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                boxText = box->text();
-            std::raise(SIGTERM);
-        });
+        hgs::ChatLink link(bridge);
+        HGS_PlayerCard window(link);
+        const hgs::TerminationSignals termination(window);
+        QSignalSpy ended(&window.card(), &hgs::Card::ended);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        // Register finds the host, says "registered", and sends once the box is closed; the
-        // chat client stays busy.
-        window->findChild<QPushButton*>(QStringLiteral("regcard"))->click();
+        // Register finds the host and says "registered"; it would send once the box is closed.
+        window.findChild<QPushButton*>(QStringLiteral("regcard"))->click();
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        QCOMPARE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->text(),
+                 QStringLiteral("registered"));
 
-        QCOMPARE(boxText, QStringLiteral("registered"));
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
-        const QByteArrayList sends(hgs::ChatLink::kMaxSendAttempts, "DapiCommunicate");
+        QCOMPARE(std::raise(SIGTERM), 0);
+
+        QTRY_COMPARE(ended.size(), 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!window.isVisible());
         QCOMPARE(bridge.functionNames(),
-                 QByteArrayList({"InitDDE", "DapiRegister", "DapiGetAllText"}) + sends);
-        window.reset();
-        QCOMPARE(bridge.functionNames().mid(3 + sends.size()),
-                 (QByteArrayList{"DapiUnregister", "KillDDE"}));
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiUnregister",
+                                 "KillDDE"}));
     }
 };
 

@@ -1,11 +1,16 @@
 // A chat library for the bridge's tests: it hands every text back through the callbacks, so that
 // what crosses the wire can be compared byte for byte, and it can die, hang or call back later
-// from the message loop when the fetch is asked to under those titles, or fault. A slow chat
-// client is played by ECHOWADAPI_FETCH_DELAY_MS: every fetch waits that many milliseconds first.
+// from the message loop when the fetch is asked to under those titles, or fault. A program that
+// cannot choose the title (the card) has it hang in the call that ECHO_WADAPI_HANG names, and
+// finds the name of each call to open or close the link, as it begins, in the file that
+// ECHO_WADAPI_LOG names; KillDDE reports ECHO_WADAPI_CLOSING_STATUS, when set, as a last status.
+// A slow chat client is played by ECHOWADAPI_FETCH_DELAY_MS: every fetch waits that many
+// milliseconds first.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 #include <windows.h>
@@ -73,11 +78,46 @@ void CALLBACK deliverLater(HWND, UINT, UINT_PTR timer, DWORD)
     deliver("from the message loop");
 }
 
+std::wstring environment(const wchar_t* name)
+{
+    std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), DWORD(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
+// Written and closed at once, so that the line is there whatever becomes of the process.
+void logCall(const wchar_t* function)
+{
+    const std::wstring path = environment(L"ECHO_WADAPI_LOG");
+    if (path.empty())
+        return;
+    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    std::string line;
+    for (const wchar_t* c = function; *c; ++c)
+        line += char(*c);
+    line += '\n';
+    DWORD written = 0;
+    WriteFile(file, line.data(), DWORD(line.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void begin(const wchar_t* function)
+{
+    logCall(function);
+    if (environment(L"ECHO_WADAPI_HANG") == function)
+        Sleep(INFINITE);
+}
+
 } // namespace
 
 ECHO_API std::int32_t __stdcall InitDDE(const char*, StatusCallback status, IgnoredCallback ignored,
                                         TextCallback text)
 {
+    begin(L"InitDDE");
     g_status = status;
     g_ignored = ignored;
     g_text = text;
@@ -86,6 +126,7 @@ ECHO_API std::int32_t __stdcall InitDDE(const char*, StatusCallback status, Igno
 
 ECHO_API std::int32_t __stdcall DapiRegister(const char*)
 {
+    begin(L"DapiRegister");
     return 7;
 }
 
@@ -137,11 +178,16 @@ ECHO_API std::int32_t __stdcall DapiCommunicate(const char*, std::int32_t number
 
 ECHO_API std::int32_t __stdcall DapiUnregister(const char*)
 {
+    begin(L"DapiUnregister");
     return 0;
 }
 
 ECHO_API std::int32_t __stdcall KillDDE()
 {
+    begin(L"KillDDE");
+    if (const std::wstring closing = environment(L"ECHO_WADAPI_CLOSING_STATUS");
+        !closing.empty() && g_status)
+        g_status(Counted(std::string(closing.begin(), closing.end())).text());
     g_status = nullptr;
     g_ignored = nullptr;
     g_text = nullptr;

@@ -1,0 +1,379 @@
+// The bridge program as a process under real Wine, in a prefix of the test's own: the one line it
+// gives for each file named as the library, and its end, and Wine's, when the card is killed.
+// Processes are found through /proc by the prefix in their environment.
+
+#include "bridgechoice.h"
+#include "wirecodec.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <functional>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kBridgeEnd = 2000ms;
+constexpr auto kPrefixEnd = 10000ms;
+// A first start of Wine in a new prefix sets up its services first.
+constexpr auto kCardStart = 60000ms;
+
+// Running, not merely waiting to be reaped: the card's bridge is reparented when the card dies,
+// and whoever adopts it may be slow to reap.
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && line.size() > name + 2 && line[name + 2] != 'Z' && line[name + 2] != 'X';
+}
+
+QByteArray procFile(qint64 pid, const char* file)
+{
+    QFile from(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    return from.open(QIODevice::ReadOnly) ? from.readAll() : QByteArray();
+}
+
+// Every running process but this one whose environment holds `entry`, e.g. "WINEPREFIX=/x".
+QList<qint64> processesWith(const QByteArray& entry)
+{
+    QList<qint64> found;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& name : names) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number || pid == getpid() || !isRunning(pid))
+            continue;
+        if (procFile(pid, "environ").split('\0').contains(entry))
+            found << pid;
+    }
+    return found;
+}
+
+// Polls until `done`, at most `most`; how long it took, or -1.
+qint64 msUntil(const std::function<bool()>& done, std::chrono::milliseconds most)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > most.count())
+            return -1;
+        QTest::qWait(10);
+    }
+    return clock.elapsed();
+}
+
+// The lines on standard error that neither the card nor Wine wrote.
+QList<QByteArray> foreignLines(const QByteArray& text)
+{
+    static const QRegularExpression known(QStringLiteral(
+        "^(HGS_Player: |hgs-player: |wine: |wineserver: |[0-9a-f]{4}:(err|fixme|warn|trace):)"));
+    QList<QByteArray> lines;
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.isEmpty() && !known.match(QString::fromUtf8(line)).hasMatch())
+            lines << line;
+    }
+    return lines;
+}
+
+std::uint16_t le16(const QByteArray& bytes)
+{
+    return std::uint16_t(std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
+}
+
+// The headers of a Windows image with no sections, little-endian fields in hex: machine, the
+// optional header's size, the characteristics, the optional header's magic.
+QByteArray peHeaders(const char* machine, const char* optionalSize, const char* characteristics,
+                     const char* magic)
+{
+    QByteArray image(64, '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[60] = 64; // where the PE header starts
+    image += QByteArray("PE\0\0", 4);
+    image += QByteArray::fromHex(machine);
+    image += QByteArray::fromHex("0000"       // sections
+                                 "00000000"   // time stamp
+                                 "00000000"   // symbol table
+                                 "00000000"); // symbols
+    image += QByteArray::fromHex(optionalSize);
+    image += QByteArray::fromHex(characteristics);
+    image += QByteArray::fromHex(magic);
+    image += QByteArray(qsizetype(le16(QByteArray::fromHex(optionalSize))) - 2, '\0');
+    return image;
+}
+
+// Whatever a failed row left running in the prefix goes with it.
+class PrefixSweep {
+public:
+    explicit PrefixSweep(QByteArray entry) : m_entry(std::move(entry)) {}
+    ~PrefixSweep()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        for (const qint64 pid : processesWith(m_entry))
+            kill(pid_t(pid), SIGKILL);
+    }
+    PrefixSweep(const PrefixSweep&) = delete;
+    PrefixSweep& operator=(const PrefixSweep&) = delete;
+
+private:
+    QByteArray m_entry;
+};
+
+} // namespace
+
+class BridgeProcessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lineForTheLibraryFile_data();
+    void lineForTheLibraryFile();
+    void endsWithTheKilledCard_data();
+    void endsWithTheKilledCard();
+
+private:
+    // Waits for the processes of earlier runs in the prefix to end, so that what a row counts
+    // is its own.
+    bool awaitQuietPrefix();
+
+    QString m_wine;
+    QByteArray m_prefixEntry;
+    QTemporaryDir m_dir;
+    // A session's runtime folder, where the card makes its shared text area.
+    QTemporaryDir m_runtime;
+};
+
+void BridgeProcessTest::initTestCase()
+{
+    m_wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (m_wine.isEmpty())
+        QSKIP("wine is not installed (Debian: apt-get install wine wine32); the Wine tests skip");
+    if (!QFileInfo::exists(QStringLiteral(HGS_BRIDGE_PROGRAM)))
+        QSKIP("the bridge program was not cross-built (no i686-w64-mingw32-g++-posix); the Wine "
+              "tests skip");
+    QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
+    m_prefixEntry = "WINEPREFIX=" + qgetenv("WINEPREFIX");
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_runtime.isValid());
+
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(m_dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    write("empty.dll", {});
+    write("text.dll", "Not a library, only a few words.\n");
+    // No 64-bit cross compiler is needed for what the bridge reads: a DOS header pointing at a
+    // PE file header for x86-64 with the DLL flag, and an optional header of the 64-bit kind.
+    write("wadapi64.dll", peHeaders("6486", "f000", "2220", "0b02"));
+    // The same for 32-bit x86, with no sections behind it: the loader refuses it by itself.
+    write("damaged.dll", peHeaders("4c01", "e000", "0221", "0b01"));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("wadapi.dll")));
+}
+
+bool BridgeProcessTest::awaitQuietPrefix()
+{
+    return msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, 15s) >= 0;
+}
+
+void BridgeProcessTest::lineForTheLibraryFile_data()
+{
+    QTest::addColumn<QString>("library");
+    // What the bridge says it loaded, or why it loaded nothing that can be called; the card
+    // shows it in its line.
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("callable");
+
+    const auto windows = [](const QString& path) { return hgs::pathForBridge(path); };
+    const auto inDir = [&](const char* name) {
+        return windows(m_dir.filePath(QLatin1String(name)));
+    };
+    const QString mustBeDll = QStringLiteral("; the chat library must be a 32-bit Windows DLL");
+    const auto row = [](const char* name, const QString& library, const QString& said) {
+        QTest::newRow(name) << library << said << false;
+    };
+    row("empty", inDir("empty.dll"),
+        '"' + inDir("empty.dll") + "\" is an empty file, not a Windows library" + mustBeDll);
+    row("text", inDir("text.dll"),
+        '"' + inDir("text.dll") + "\" is not a Windows library" + mustBeDll);
+    const QString elf = windows(QStringLiteral(HGS_LINUX_LIBRARY));
+    row("linux library", elf,
+        '"' + elf + "\" is a Linux (ELF) file, not a Windows library" + mustBeDll);
+    row("64-bit windows library", inDir("wadapi64.dll"),
+        '"' + inDir("wadapi64.dll") +
+            "\" is a 64-bit Windows library; the chat library must be 32-bit");
+    // The system's message, its insert filled with the file.
+    row("damaged 32-bit windows library", inDir("damaged.dll"),
+        "cannot load \"" + inDir("damaged.dll") + "\" (error 193: Bad EXE format for " +
+            inDir("damaged.dll") + ")");
+    const QString other = windows(QStringLiteral(HGS_OTHER_LIBRARY));
+    row("32-bit library without the functions", other,
+        '"' + other +
+            "\" has none of the chat library's functions (InitDDE, DapiRegister, "
+            "DapiGetAllText, DapiCommunicate, DapiUnregister, KillDDE)");
+    const QString missing = windows(m_dir.path()) + QStringLiteral("\\nowhere.dll");
+    row("missing", missing, '"' + missing + "\" does not exist");
+    row("folder", inDir("wadapi.dll"), '"' + inDir("wadapi.dll") + "\" is a folder, not a library");
+    const QString echo = windows(QStringLiteral(HGS_ECHO_LIBRARY));
+    QTest::newRow("chat library") << echo << echo << true;
+}
+
+// The bridge alone under Wine: its hello names what it loaded or why nothing, it ends when its
+// input does, and it writes nothing else.
+void BridgeProcessTest::lineForTheLibraryFile()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, said);
+    QFETCH(bool, callable);
+    const PrefixSweep sweep(m_prefixEntry);
+    QProcess bridge;
+    // The system's messages as written, whatever the language of the session.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    bridge.setProcessEnvironment(environment);
+    bridge.start(m_wine,
+                 {QStringLiteral(HGS_BRIDGE_PROGRAM), QStringLiteral("--library"), library});
+    QVERIFY2(bridge.waitForStarted(), qPrintable(bridge.errorString()));
+
+    hgs::wire::FrameReader reader;
+    hgs::wire::Frame hello;
+    hgs::wire::FrameReader::Result result = hgs::wire::FrameReader::Result::NeedMore;
+    while (result == hgs::wire::FrameReader::Result::NeedMore &&
+           bridge.waitForReadyRead(int(std::chrono::milliseconds(kCardStart).count()))) {
+        const QByteArray bytes = bridge.readAllStandardOutput();
+        reader.append(bytes.constData(), std::size_t(bytes.size()));
+        result = reader.next(hello);
+    }
+    QCOMPARE(result, hgs::wire::FrameReader::Result::Frame);
+    QCOMPARE(hello.kind, hgs::wire::Kind::Hello);
+    QCOMPARE(QString::fromStdString(hello.texts.at(0)), said);
+    QCOMPARE(hello.numbers.at(1), callable ? hgs::wire::kAllFunctions : 0);
+
+    bridge.closeWriteChannel();
+    QVERIFY(bridge.waitForFinished(10000));
+    QCOMPARE(bridge.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(bridge.exitCode(), 0);
+    const QList<QByteArray> foreign = foreignLines(bridge.readAllStandardError());
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
+}
+
+void BridgeProcessTest::endsWithTheKilledCard_data()
+{
+    QTest::addColumn<QString>("hangIn");
+    // The library's call, after which the card is killed.
+    QTest::addColumn<QByteArray>("reached");
+    // What the library reports as the link closes, which no one is left to hear.
+    QTest::addColumn<QString>("closingStatus");
+    // How the card ends: killed, or told to end, after which it quits by itself.
+    QTest::addColumn<int>("ending");
+    QTest::newRow("inside InitDDE, which never returns")
+        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString() << SIGKILL;
+    QTest::newRow("inside DapiRegister, which never returns")
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGKILL;
+    QTest::newRow("idle after the link opened")
+        << QString() << QByteArray("DapiRegister") << QString() << SIGKILL;
+    QTest::newRow("idle, and a status as the link closes")
+        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing") << SIGKILL;
+    QTest::newRow("told to end inside DapiRegister, which never returns")
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGTERM;
+    QTest::newRow("told to end while idle")
+        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM;
+}
+
+// The real card, with the link open or opening, killed: the bridge ends within its grace, and
+// Wine's processes follow by themselves. An idle library is still told that the link closes.
+// Told to end, the card quits within a second by itself, a library that hangs or not.
+void BridgeProcessTest::endsWithTheKilledCard()
+{
+    QFETCH(QString, hangIn);
+    QFETCH(QByteArray, reached);
+    QFETCH(QString, closingStatus);
+    QFETCH(int, ending);
+    QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
+    const PrefixSweep sweep(m_prefixEntry);
+
+    const QString log = m_dir.filePath(QStringLiteral("calls-%1.log").arg(QTest::currentDataTag()));
+    const QString errors = m_dir.filePath(QStringLiteral("stderr-%1").arg(QTest::currentDataTag()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    // The log does not exist yet: its path as the library sees it is that of its folder's.
+    environment.insert(QStringLiteral("ECHO_WADAPI_LOG"),
+                       hgs::pathForBridge(m_dir.path()) + u'\\' + QFileInfo(log).fileName());
+    environment.insert(QStringLiteral("ECHO_WADAPI_HANG"), hangIn);
+    environment.insert(QStringLiteral("ECHO_WADAPI_CLOSING_STATUS"), closingStatus);
+    QProcess card;
+    card.setProcessEnvironment(environment);
+    // A file, not a pipe: what the bridge and Wine write after the card is gone is kept too.
+    card.setStandardErrorFile(errors);
+    card.setStandardOutputFile(QProcess::nullDevice());
+    card.start(QStringLiteral(HGS_CARD_PROGRAM),
+               {QStringLiteral("--bridge"), QStringLiteral("--library"),
+                QStringLiteral(HGS_ECHO_LIBRARY)});
+    QVERIFY2(card.waitForStarted(), qPrintable(card.errorString()));
+
+    const auto calls = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    };
+    QVERIFY2(msUntil([&] { return calls().contains(reached); }, kCardStart) >= 0,
+             "the card did not reach the call");
+    if (hangIn.isEmpty()) {
+        // Long enough for the call's end to reach the card.
+        QTest::qWait(300);
+    }
+    QList<qint64> bridges;
+    for (const qint64 pid : processesWith(m_prefixEntry)) {
+        if (procFile(pid, "cmdline").contains(hgs::kBridgeProgramName))
+            bridges << pid;
+    }
+    QCOMPARE(bridges.size(), 1);
+    const qint64 bridge = bridges.front();
+    QVERIFY(card.state() == QProcess::Running);
+
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    QVERIFY(kill(pid_t(card.processId()), ending) == 0);
+    if (ending != SIGKILL) {
+        QVERIFY(card.waitForFinished(5000));
+        const qint64 cardEnd = sinceEnd.elapsed();
+        qInfo("told to end, the card quit in %lld ms", cardEnd);
+        QCOMPARE(card.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(card.exitCode(), 0);
+        // A second, and room for a loaded machine: a card that waited for the library would
+        // take the bridge's ten seconds of silence.
+        QVERIFY(cardEnd < 3000);
+    }
+    const qint64 bridgeEnd = msUntil([&] { return !isRunning(bridge); }, 3 * kBridgeEnd);
+    const qint64 prefixEnd =
+        msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, 2 * kPrefixEnd);
+    qInfo("after the card's end: the bridge ended in %lld ms, the prefix's last process in "
+          "%lld ms (-1: not at all)",
+          bridgeEnd, prefixEnd);
+    QVERIFY(card.state() == QProcess::NotRunning || card.waitForFinished(5000));
+    QVERIFY(bridgeEnd >= 0 && bridgeEnd < kBridgeEnd.count());
+    QVERIFY(prefixEnd >= 0 && prefixEnd < kPrefixEnd.count());
+    QCOMPARE(calls().contains("KillDDE"), hangIn.isEmpty());
+
+    QFile stderrFile(errors);
+    QVERIFY(stderrFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> foreign = foreignLines(stderrFile.readAll());
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
+}
+
+QTEST_GUILESS_MAIN(BridgeProcessTest)
+#include "tst_bridgeprocess.moc"
