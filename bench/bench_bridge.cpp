@@ -151,6 +151,9 @@ void runUpdate(benchmark::State& state, hgs::ChatBridge& bridge)
 {
     hgs::ChatLink link(bridge);
     hgs::Card card(link, QStringLiteral("temp.tmp"));
+    // The player closes each message at once (the first scans find the host).
+    QObject::connect(&card, &hgs::Card::messageForPlayer, &card, &hgs::Card::messageClosed,
+                     Qt::QueuedConnection);
     settle(card, [&] { card.open(); });
     settle(card, [&] { card.update(); });
     settle(card, [&] { card.update(); });

@@ -308,6 +308,9 @@ void ProcessBridge::readFrames()
         const std::size_t taken = got > 0 ? std::size_t(got) : 0;
         m_reader.commit(taken);
         m_takenBytes += taken;
+        // A long frame that is still coming counts as an answer too.
+        if (m_requestRuns && taken > 0)
+            m_silenceTimer.start();
     }
     wire::FrameView frame;
     while (m_phase != Phase::Ended) {

@@ -142,7 +142,7 @@ private:
     // Frames that start before this place were sent before the running request was.
     std::uint64_t m_requestFrom = 0;
     QTimer m_startTimer;
-    // Restarted by every frame while a request runs.
+    // Restarted by every frame, and every piece of one, while a request runs.
     QTimer m_silenceTimer;
     QTimer m_callTimer;
     QTimer m_killTimer;

@@ -3,7 +3,6 @@
 // through the event loop, as the window waits.
 
 #include "bridgecalls.h"
-#include "linklog.h"
 #include "processbridge.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
@@ -61,9 +60,6 @@ class ProcessBridgeTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // The card's lines go to standard error as the program writes them, not to the log.
-        qInstallMessageHandler(nullptr);
-        hgs::useCardMessagePattern();
         QVERIFY(m_folder.isValid());
         // The shared text areas in a runtime folder of the test's own.
         QVERIFY(m_runtime.isValid());

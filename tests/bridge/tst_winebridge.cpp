@@ -7,7 +7,6 @@
 #include "card.h"
 #include "chatlink.h"
 #include "hogsnort.h"
-#include "linklog.h"
 #include "processbridge.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
@@ -125,9 +124,6 @@ void WineBridgeTest::initTestCase()
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
     QVERIFY(m_runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    // The card's lines go to standard error as the program writes them, not to the log.
-    qInstallMessageHandler(nullptr);
-    hgs::useCardMessagePattern();
 }
 
 std::unique_ptr<hgs::ProcessBridge> WineBridgeTest::start(const QString& library,
