@@ -407,9 +407,9 @@ void ProcessBridge::takeHello(const wire::FrameView& hello)
             if (!(m_functions & wire::functionBit(Function(i))))
                 missing << QLatin1String(kFunctionNames[i]);
         }
-        qCWarning(lcLink).noquote()
-            << QStringLiteral("HGS_Player: chat library %1 lacks %2; those calls do nothing")
-                   .arg(library, missing.join(QStringLiteral(", ")));
+        // The card works on without them; the player is told, as for a library in the card.
+        fail(QStringLiteral("chat library %1 lacks %2; those calls do nothing")
+                 .arg(library, missing.join(QStringLiteral(", "))));
     } else if (m_library == Library::Searched) {
         qCWarning(lcLink).noquote()
             << QStringLiteral(

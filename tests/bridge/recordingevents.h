@@ -9,6 +9,15 @@
 
 namespace hgs::testing {
 
+// How the link's lines on standard error begin.
+inline const QByteArray kLinePrefix = "HGS_Player: ";
+
+// A line on standard error without its application title, as the link is told it.
+inline QString toldLine(const QByteArray& line)
+{
+    return QString::fromLocal8Bit(line.mid(kLinePrefix.size()));
+}
+
 struct RecordingEvents final : BridgeEvents {
     struct Ignored {
         QByteArray text;

@@ -20,11 +20,13 @@ using hgs::wire::Frame;
 using hgs::wire::Kind;
 using Returned = hgs::ChatBridge::Returned;
 
+using hgs::testing::kLinePrefix;
+using hgs::testing::toldLine;
+
 namespace {
 
 constexpr std::chrono::milliseconds kShort{300};
 const QByteArray kTitle = "HGS_Player";
-const QByteArray kPrefix = "HGS_Player: ";
 
 QByteArray bytesOf(std::initializer_list<Frame> frames)
 {
@@ -143,7 +145,8 @@ void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("lacks DapiGetAllText; those calls do nothing"), lines[0]);
-    QVERIFY(events.failures.isEmpty());
+    // The player is told too, with the same line, and the link stays.
+    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
 }
 
 void ProcessBridgeTest::nextCallFromInsideReturned_data()
@@ -381,7 +384,7 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(said), lines[0]);
     // The same line, told once, for the player.
-    QCOMPARE(events.failures, QStringList{QString::fromLocal8Bit(lines[0].mid(kPrefix.size()))});
+    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
     // A call that the fault ended returns once it has been told.
     QCOMPARE(failuresWhenReturned, afterCall ? 0 : 1);
 }
@@ -438,7 +441,7 @@ void ProcessBridgeTest::abandonedCallReturns()
     QCOMPARE(returned, 1);
 
     const QByteArray line = "the card is ending; the call under way was given up";
-    QCOMPARE(stderrLines.lines(), QList<QByteArray>{kPrefix + line});
+    QCOMPARE(stderrLines.lines(), QList<QByteArray>{kLinePrefix + line});
     QCOMPARE(events.failures, QStringList{QString::fromLatin1(line)});
 }
 

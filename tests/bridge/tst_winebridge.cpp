@@ -29,6 +29,9 @@ using hgs::testing::returns;
 using hgs::testing::returnsAtOnce;
 using Returned = hgs::ChatBridge::Returned;
 
+using hgs::testing::kLinePrefix;
+using hgs::testing::toldLine;
+
 namespace {
 
 const QByteArray kTitle = "HGS_Player";
@@ -47,14 +50,6 @@ QByteArray allBytes()
 bool isGone(qint64 pid)
 {
     return pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
-
-const QByteArray kPrefix = "HGS_Player: ";
-
-// The line without its application title, as the link is told it.
-QString told(const QByteArray& line)
-{
-    return QString::fromLocal8Bit(line.mid(kPrefix.size()));
 }
 
 template <typename Value> bool finishes(const hgs::Task<Value>& task)
@@ -279,7 +274,7 @@ void WineBridgeTest::bridgeDiesInACall()
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("the bridge exited (" + said + ") before it answered"), lines[0]);
-    QCOMPARE(events.failures, QStringList{told(lines[0])});
+    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
 }
 
 void WineBridgeTest::bridgeHangsInACall()
@@ -296,7 +291,7 @@ void WineBridgeTest::bridgeHangsInACall()
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("did not answer within 1 s"), lines[0]);
-    QCOMPARE(events.failures, QStringList{told(lines[0])});
+    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
 }
 
 // As the card ends during a call that the library never returns from: the call returns at once,
@@ -319,9 +314,9 @@ void WineBridgeTest::abandonedHangingCall()
     QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), 3000);
     QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()));
     const auto lines = stderrLines.lines();
-    QCOMPARE(lines,
-             QList<QByteArray>{kPrefix + "the card is ending; the call under way was given up"});
-    QCOMPARE(events.failures, QStringList{told(lines[0])});
+    QCOMPARE(lines, QList<QByteArray>{kLinePrefix +
+                                      "the card is ending; the call under way was given up"});
+    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
 }
 
 // A chat client that takes its time over a fetch: the event loop runs all the while, and the
@@ -361,7 +356,7 @@ void WineBridgeTest::missingLibrary()
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("\"Z:\\nowhere\\wadapi.dll\" does not exist"), lines[0]);
-    QCOMPARE(events.failures, QStringList{told(lines[0])});
+    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
 }
 
 // Register, roll until a roll scores, pass: the card state follows the host's answers, and two
