@@ -18,9 +18,9 @@ wmping="$(readlink -f "$2")"
 echoLibrary="$(readlink -m "$3")"
 limit="${4:-1000}"
 
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xprop xdotool; do
     if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool not found (Debian packages xvfb, openbox, xdotool)"
+        echo "skipped: $tool not found (Debian packages xvfb, openbox, x11-utils, xdotool)"
         exit 77
     fi
 done
@@ -36,19 +36,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# Waits up to ten seconds for the command to succeed.
-await() {
-    for _ in $(seq 100); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 # The CPU time that the process and its children (the bridge) have used so far, in clock ticks.
 cpuTicks() {
@@ -84,16 +73,7 @@ stopCard() {
     wait "$1" 2>/dev/null
 }
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "openbox did not start: $(cat "$work/openbox.log")"
+startXSession
 
 # A settings folder of the check's own, in which the card has already told of the built-in room:
 # no notice box at start.
