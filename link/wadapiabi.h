@@ -1,5 +1,5 @@
 #pragma once
-// The calling convention and function types of the chat client's bridge library, as the card
+// The calling convention and function types of the chat client's library, as the card
 // sees them. Every text crosses as a counted string: the address of its first byte, with a
 // 32-bit byte count stored right before it and one zero byte after the last.
 

@@ -1,8 +1,9 @@
-#include "bridgechoice.h"
+#include "librarychoice.h"
 
-#include "librarybridge.h"
+#include "bridgedlibrary.h"
+#include "inprocesslibrary.h"
 #include "linklog.h"
-#include "processbridge.h"
+#include "wadapilibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,9 +121,9 @@ ChosenLink::ChosenLink(const LinkOptions& options)
         return;
     }
     if (!options.usesBridge()) {
-        m_library = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
-                                              : std::make_unique<WadapiLibrary>(options.library);
-        m_bridge = std::make_unique<LibraryBridge>(m_library->functions(), m_library->faults());
+        m_loader = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
+                                             : std::make_unique<WadapiLibrary>(options.library);
+        m_library = std::make_unique<InProcessLibrary>(m_loader->functions(), m_loader->faults());
         return;
     }
     const auto command = bridgeCommand(options, bridgeFolders());
@@ -130,10 +131,10 @@ ChosenLink::ChosenLink(const LinkOptions& options)
         // The bridge, and Wine's own programs that it starts, run in the chat client's prefix.
         if (!options.winePrefix.isEmpty())
             qputenv("WINEPREFIX", QFile::encodeName(options.winePrefix));
-        m_bridge = std::make_unique<ProcessBridge>(
-            start->program, start->arguments, ProcessBridge::Timeouts{},
-            options.library.isEmpty() ? ProcessBridge::Library::Searched
-                                      : ProcessBridge::Library::Named);
+        m_library = std::make_unique<BridgedLibrary>(
+            start->program, start->arguments, BridgedLibrary::Timeouts{},
+            options.library.isEmpty() ? BridgedLibrary::Library::Searched
+                                      : BridgedLibrary::Library::Named);
         return;
     }
     noLink(std::get<QString>(command));
@@ -143,12 +144,12 @@ void ChosenLink::noLink(const QString& why)
 {
     const QString fault = why + QStringLiteral("; the card runs without a chat link");
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault;
-    m_bridge = std::make_unique<LibraryBridge>(wadapi::Functions{}, QStringList{fault});
+    m_library = std::make_unique<InProcessLibrary>(wadapi::Functions{}, QStringList{fault});
 }
 
 bool ChosenLink::playsInBuiltInRoom() const
 {
-    return m_library && m_library->isBuiltInRoom();
+    return m_loader && m_loader->isBuiltInRoom();
 }
 
 ChosenLink::~ChosenLink() = default;

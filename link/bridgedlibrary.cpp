@@ -1,6 +1,6 @@
-#include "processbridge.h"
+#include "bridgedlibrary.h"
 
-#include "bridgechoice.h"
+#include "librarychoice.h"
 #include "linklog.h"
 
 #include <QDir>
@@ -76,8 +76,8 @@ qint64 freeBytes(const QString& folder)
 
 } // namespace
 
-ProcessBridge::ProcessBridge(const QString& program, const QStringList& arguments,
-                             Timeouts timeouts, Library library)
+BridgedLibrary::BridgedLibrary(const QString& program, const QStringList& arguments,
+                               Timeouts timeouts, Library library)
     : m_program(program), m_timeouts(timeouts), m_library(library)
 {
     for (QTimer* timer : {&m_startTimer, &m_silenceTimer, &m_callTimer, &m_killTimer})
@@ -90,7 +90,7 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
         endLink(
             QStringLiteral("the bridge did not answer within %1 s").arg(seconds(m_timeouts.start)));
     });
-    connect(&m_silenceTimer, &QTimer::timeout, this, &ProcessBridge::answerMissed);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &BridgedLibrary::answerMissed);
     connect(&m_callTimer, &QTimer::timeout, this, [this] {
         if (m_timeouts.call <= m_timeouts.answer)
             answerMissed();
@@ -102,8 +102,8 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
 
     // Wine's own messages and the library's go to the card's standard error as they are.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ProcessBridge::readFrames);
-    connect(&m_process, &QProcess::finished, this, &ProcessBridge::bridgeFinished);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &BridgedLibrary::readFrames);
+    connect(&m_process, &QProcess::finished, this, &BridgedLibrary::bridgeFinished);
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
@@ -124,7 +124,7 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
         m_startTimer.start();
 }
 
-std::optional<QString> ProcessBridge::makeTextArea()
+std::optional<QString> BridgedLibrary::makeTextArea()
 {
     // In the user's own runtime folder (memory, and no one else's to read), else the temporary
     // folder; the file is the user's alone either way.
@@ -152,7 +152,7 @@ std::optional<QString> ProcessBridge::makeTextArea()
     return pathForBridge(m_areaFile.fileName());
 }
 
-void ProcessBridge::dropTextArea()
+void BridgedLibrary::dropTextArea()
 {
     if (m_area)
         m_areaFile.unmap(const_cast<uchar*>(m_area));
@@ -164,7 +164,7 @@ void ProcessBridge::dropTextArea()
         m_areaFile.remove();
 }
 
-ProcessBridge::~ProcessBridge()
+BridgedLibrary::~BridgedLibrary()
 {
     // Nothing the bridge does from now on is for the card.
     m_process.disconnect(this);
@@ -179,7 +179,7 @@ ProcessBridge::~ProcessBridge()
     }
 }
 
-void ProcessBridge::initDde(const QByteArray& title, BridgeEvents& events, Returned returned)
+void BridgedLibrary::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
 {
     m_events = &events;
     if (m_untold)
@@ -187,18 +187,19 @@ void ProcessBridge::initDde(const QByteArray& title, BridgeEvents& events, Retur
     titleCall(Kind::InitDde, Function::InitDde, title, std::move(returned));
 }
 
-void ProcessBridge::dapiRegister(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiRegister(const QByteArray& title, Returned returned)
 {
     titleCall(Kind::DapiRegister, Function::DapiRegister, title, std::move(returned));
 }
 
-void ProcessBridge::dapiGetAllText(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
 {
     titleCall(Kind::DapiGetAllText, Function::DapiGetAllText, title, std::move(returned));
 }
 
-void ProcessBridge::dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                                    QByteArray text, CommunicateReturned returned)
+void BridgedLibrary::dapiCommunicate(const QByteArray& title, std::int32_t number,
+                                     QByteArray target, QByteArray text,
+                                     CommunicateReturned returned)
 {
     Frame request{Kind::DapiCommunicate, {number}, {bytes(title), bytes(target), bytes(text)}};
     call(std::move(request), Function::DapiCommunicate,
@@ -211,12 +212,12 @@ void ProcessBridge::dapiCommunicate(const QByteArray& title, std::int32_t number
          });
 }
 
-void ProcessBridge::dapiUnregister(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiUnregister(const QByteArray& title, Returned returned)
 {
     titleCall(Kind::DapiUnregister, Function::DapiUnregister, title, std::move(returned));
 }
 
-void ProcessBridge::killDde(Returned returned)
+void BridgedLibrary::killDde(Returned returned)
 {
     call({Kind::KillDde, {}, {}}, Function::KillDde,
          [this, returned = std::move(returned)](const Frame*) {
@@ -229,7 +230,7 @@ void ProcessBridge::killDde(Returned returned)
          });
 }
 
-void ProcessBridge::abandonCall()
+void BridgedLibrary::abandonCall()
 {
     if (!m_call)
         return;
@@ -239,14 +240,14 @@ void ProcessBridge::abandonCall()
     finishCall(nullptr);
 }
 
-void ProcessBridge::titleCall(Kind kind, Function function, const QByteArray& title,
-                              Returned returned)
+void BridgedLibrary::titleCall(Kind kind, Function function, const QByteArray& title,
+                               Returned returned)
 {
     call({kind, {}, {bytes(title)}}, function,
          [returned = std::move(returned)](const Frame*) { returned(); });
 }
 
-void ProcessBridge::call(Frame request, Function function, Ended ended)
+void BridgedLibrary::call(Frame request, Function function, Ended ended)
 {
     // One call at a time: the library takes no call from inside one of its callbacks, and the
     // card makes none before the last has returned.
@@ -259,7 +260,7 @@ void ProcessBridge::call(Frame request, Function function, Ended ended)
         send();
 }
 
-void ProcessBridge::send()
+void BridgedLibrary::send()
 {
     if (m_phase != Phase::Linked || !(m_functions & wire::functionBit(m_call->function))) {
         finishCall(nullptr);
@@ -283,7 +284,7 @@ void ProcessBridge::send()
     m_callTimer.start();
 }
 
-void ProcessBridge::finishCall(const Frame* end)
+void BridgedLibrary::finishCall(const Frame* end)
 {
     m_silenceTimer.stop();
     m_callTimer.stop();
@@ -296,7 +297,7 @@ void ProcessBridge::finishCall(const Frame* end)
     ended(end);
 }
 
-void ProcessBridge::readFrames()
+void BridgedLibrary::readFrames()
 {
     if (m_phase == Phase::Ended)
         return;
@@ -329,7 +330,7 @@ void ProcessBridge::readFrames()
     }
 }
 
-void ProcessBridge::handle(const wire::FrameView& frame, std::uint64_t at)
+void BridgedLibrary::handle(const wire::FrameView& frame, std::uint64_t at)
 {
     if (frame.kind == Kind::Hello) {
         if (m_phase != Phase::Starting)
@@ -370,7 +371,7 @@ void ProcessBridge::handle(const wire::FrameView& frame, std::uint64_t at)
     endLink(QStringLiteral("the bridge sent a request (kind %1)").arg(unsigned(frame.kind)));
 }
 
-void ProcessBridge::takeHello(const wire::FrameView& hello)
+void BridgedLibrary::takeHello(const wire::FrameView& hello)
 {
     m_startTimer.stop();
     const std::int32_t version = hello.numbers[0];
@@ -421,7 +422,7 @@ void ProcessBridge::takeHello(const wire::FrameView& hello)
         send();
 }
 
-void ProcessBridge::takeEnd(const wire::FrameView& end)
+void BridgedLibrary::takeEnd(const wire::FrameView& end)
 {
     const Kind expected =
         m_call->request.kind == Kind::DapiCommunicate ? Kind::CommunicateEnd : Kind::CallEnd;
@@ -434,7 +435,7 @@ void ProcessBridge::takeEnd(const wire::FrameView& end)
     finishCall(&copied);
 }
 
-void ProcessBridge::deliver(const wire::FrameView& callback)
+void BridgedLibrary::deliver(const wire::FrameView& callback)
 {
     if (!m_events)
         return;
@@ -454,7 +455,7 @@ void ProcessBridge::deliver(const wire::FrameView& callback)
     }
 }
 
-void ProcessBridge::deliverFromArea(const wire::FrameView& frame)
+void BridgedLibrary::deliverFromArea(const wire::FrameView& frame)
 {
     const qint64 offset = frame.numbers[0];
     const qint64 size = frame.numbers[1];
@@ -471,7 +472,7 @@ void ProcessBridge::deliverFromArea(const wire::FrameView& frame)
             QByteArrayView(reinterpret_cast<const char*>(m_area) + offset, size));
 }
 
-void ProcessBridge::bridgeFinished()
+void BridgedLibrary::bridgeFinished()
 {
     m_killTimer.stop();
     if (m_phase == Phase::Ended)
@@ -485,13 +486,13 @@ void ProcessBridge::bridgeFinished()
                 .arg(m_process.exitCode()));
 }
 
-void ProcessBridge::answerMissed()
+void BridgedLibrary::answerMissed()
 {
     endLink(
         QStringLiteral("the bridge did not answer within %1 s").arg(seconds(m_timeouts.answer)));
 }
 
-void ProcessBridge::fail(const QString& line)
+void BridgedLibrary::fail(const QString& line)
 {
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
     if (m_events)
@@ -500,7 +501,7 @@ void ProcessBridge::fail(const QString& line)
         m_untold = line;
 }
 
-void ProcessBridge::endLink(const QString& why)
+void BridgedLibrary::endLink(const QString& why)
 {
     if (m_phase == Phase::Ended)
         return;
@@ -511,7 +512,7 @@ void ProcessBridge::endLink(const QString& why)
     finishCall(nullptr);
 }
 
-void ProcessBridge::stopProcess(Stop stop)
+void BridgedLibrary::stopProcess(Stop stop)
 {
     m_startTimer.stop();
     if (m_process.state() == QProcess::NotRunning)
