@@ -1,19 +1,10 @@
 #include "bridgedlibrary.h"
 
-#include "librarychoice.h"
 #include "linklog.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <utility>
-#if defined(Q_OS_UNIX)
-#include <sys/statvfs.h>
-#else
-#include <QStorageInfo>
-#endif
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,22 +47,6 @@ QString seconds(std::chrono::milliseconds wait)
 bool isEnd(Kind kind)
 {
     return kind == Kind::CallEnd || kind == Kind::CommunicateEnd;
-}
-
-// What the folder's file system has free for this user; 0 when that cannot be told. Asked of the
-// folder itself, so that it holds where no mount table can be read (in a chroot).
-qint64 freeBytes(const QString& folder)
-{
-#if defined(Q_OS_UNIX)
-    struct statvfs system {};
-    if (statvfs(QFile::encodeName(folder).constData(), &system) != 0)
-        return 0;
-    const unsigned long long free =
-        static_cast<unsigned long long>(system.f_bavail) * system.f_frsize;
-    return qint64(std::min<unsigned long long>(free, std::numeric_limits<qint64>::max()));
-#else
-    return std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
-#endif
 }
 
 } // namespace
@@ -117,51 +92,11 @@ BridgedLibrary::BridgedLibrary(const QString& program, const QStringList& argume
     m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
 #endif
     QStringList withArea = arguments;
-    if (const std::optional<QString> area = makeTextArea())
+    if (const std::optional<QString> area = m_textArea.make())
         withArea << QStringLiteral("--text-area") << *area;
     m_process.start(program, withArea);
     if (m_phase == Phase::Starting)
         m_startTimer.start();
-}
-
-std::optional<QString> BridgedLibrary::makeTextArea()
-{
-    // In the user's own runtime folder (memory, and no one else's to read), else the temporary
-    // folder; the file is the user's alone either way.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    // Its bytes take room only as texts are written into them, and a text that finds the folder
-    // full would end the bridge: the area takes at most half of what is free there.
-    const qint64 size = std::min<qint64>(wire::kAreaBytes, freeBytes(folder) / 2);
-    if (size < wire::kAreaTextMinBytes)
-        return std::nullopt;
-    m_areaFile.setFileTemplate(QDir(folder).filePath(QStringLiteral("hgs-player-XXXXXX.text")));
-    if (!m_areaFile.open())
-        return std::nullopt;
-    if (!m_areaFile.resize(size)) {
-        dropTextArea();
-        return std::nullopt;
-    }
-    m_area = m_areaFile.map(0, size);
-    if (!m_area) {
-        dropTextArea();
-        return std::nullopt;
-    }
-    m_areaMapped = size;
-    return pathForBridge(m_areaFile.fileName());
-}
-
-void BridgedLibrary::dropTextArea()
-{
-    if (m_area)
-        m_areaFile.unmap(const_cast<uchar*>(m_area));
-    m_area = nullptr;
-    m_areaMapped = 0;
-    m_areaBytes = 0;
-    // A file that was never made has no name to remove.
-    if (m_areaFile.isOpen())
-        m_areaFile.remove();
 }
 
 BridgedLibrary::~BridgedLibrary()
@@ -383,13 +318,7 @@ void BridgedLibrary::takeHello(const wire::FrameView& hello)
     }
     m_functions = hello.numbers[1] & wire::kAllFunctions;
     // The bridge has the area's file open now, or does not use it: either way its name goes.
-    if (m_area && hello.numbers[2] > 0) {
-        m_areaBytes = std::min<qint64>(hello.numbers[2], m_areaMapped);
-        m_areaFile.setAutoRemove(false);
-        QFile::remove(m_areaFile.fileName());
-    } else {
-        dropTextArea();
-    }
+    m_textArea.take(hello.numbers[2]);
     const QString library =
         QString::fromUtf8(hello.texts[0].data(), qsizetype(hello.texts[0].size()));
     if (m_functions == 0) {
@@ -459,17 +388,17 @@ void BridgedLibrary::deliverFromArea(const wire::FrameView& frame)
 {
     const qint64 offset = frame.numbers[0];
     const qint64 size = frame.numbers[1];
-    if (offset < 0 || size < 0 || offset + size > m_areaBytes) {
+    const std::optional<QByteArrayView> text = m_textArea.text(offset, size);
+    if (!text) {
         endLink(QStringLiteral("the bridge placed a text of %1 bytes at %2, outside the %3 bytes "
                                "of the shared area")
                     .arg(size)
                     .arg(offset)
-                    .arg(m_areaBytes));
+                    .arg(m_textArea.usedBytes()));
         return;
     }
     if (m_events)
-        m_events->textDelivered(
-            QByteArrayView(reinterpret_cast<const char*>(m_area) + offset, size));
+        m_events->textDelivered(*text);
 }
 
 void BridgedLibrary::bridgeFinished()

@@ -7,12 +7,12 @@
 // belong to that call, otherwise they come between calls.
 
 #include "chatlibrary.h"
+#include "sharedtextarea.h"
 #include "wirecodec.h"
 
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -70,7 +70,7 @@ public:
     // False once the link has ended: the bridge failed, or the library could not be loaded.
     bool isLinked() const { return m_phase != Phase::Ended; }
     // Whether the bridge took the shared text area for long texts.
-    bool usesTextArea() const { return m_areaBytes > 0; }
+    bool usesTextArea() const { return m_textArea.usedBytes() > 0; }
     // The bridge's process id while it runs, else 0.
     qint64 processId() const { return m_process.processId(); }
 
@@ -107,10 +107,6 @@ private:
     void deliverFromArea(const wire::FrameView& frame);
     void bridgeFinished();
     void answerMissed();
-    // Makes and maps the file of the shared text area; its path as the bridge sees it, or
-    // nothing when there is none.
-    std::optional<QString> makeTextArea();
-    void dropTextArea();
     // Says `line` (after the application title) and tells it to the events, or keeps it for
     // them until initDde when they are not there yet.
     void fail(const QString& line);
@@ -129,13 +125,7 @@ private:
     // A fault that came before there were events to tell.
     std::optional<QString> m_untold;
     std::int32_t m_functions = 0;
-    // The shared text area while the bridge uses it: its file, unnamed once the bridge has it
-    // open, and its bytes.
-    QTemporaryFile m_areaFile;
-    const uchar* m_area = nullptr;
-    qint64 m_areaMapped = 0;
-    // What of it the bridge uses.
-    qint64 m_areaBytes = 0;
+    SharedTextArea m_textArea;
     // The call made and not yet returned: waiting for the hello, or its request sent.
     std::optional<Call> m_call;
     bool m_requestRuns = false;
