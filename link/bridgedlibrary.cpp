@@ -3,7 +3,6 @@
 #include "linklog.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
@@ -18,8 +17,7 @@ using wire::Frame;
 using wire::Function;
 using wire::Kind;
 
-constexpr std::array<const char*, wire::kFunctionCount> kFunctionNames = {
-    "InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate", "DapiUnregister", "KillDDE"};
+using wadapi::kFunctionNames;
 
 std::string bytes(const QByteArray& text)
 {
@@ -338,8 +336,7 @@ void BridgedLibrary::takeHello(const wire::FrameView& hello)
                 missing << QLatin1String(kFunctionNames[i]);
         }
         // The card works on without them; the player is told, as for a library in the card.
-        fail(QStringLiteral("chat library %1 lacks %2; those calls do nothing")
-                 .arg(library, missing.join(QStringLiteral(", "))));
+        fail(lacksFunctionsLine(library, missing));
     } else if (m_library == Library::Searched) {
         qCWarning(lcLink).noquote()
             << QStringLiteral(

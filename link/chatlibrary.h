@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -56,5 +57,9 @@ public:
     // under way when asked, so there it does nothing.
     virtual void abandonCall() {}
 };
+
+// What the player is told of a chat library that lacks some of its six functions, named in
+// `missing`: the card works on without them.
+QString lacksFunctionsLine(const QString& library, const QStringList& missing);
 
 } // namespace hgs

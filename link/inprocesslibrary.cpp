@@ -1,51 +1,32 @@
 #include "inprocesslibrary.h"
 
+#include "countedstring.h"
+
 #include <QStringList>
-#include <cstring>
+#include <string_view>
 
 namespace hgs {
 
 namespace {
 
-// A text as the library takes it: a 32-bit byte count, the bytes, one zero byte. The library is
-// handed the address of the first byte.
+// The library's counted string, taking and giving the card's byte arrays.
 class CountedString {
 public:
     explicit CountedString(QByteArrayView bytes)
-        : m_storage(kCountSize + bytes.size() + 1, Qt::Uninitialized)
-    {
-        const auto count = std::int32_t(bytes.size());
-        std::memcpy(m_storage.data(), &count, kCountSize);
-        std::memcpy(m_storage.data() + kCountSize, bytes.data(), size_t(bytes.size()));
-        m_storage[kCountSize + bytes.size()] = '\0';
-    }
+        : m_string(std::string_view(bytes.data(), std::size_t(bytes.size())))
+    {}
 
-    char* text() { return m_storage.data() + kCountSize; }
-
-    // What the string holds now: the count as the library left it, held to the bytes this
-    // string owns, so a count that the library spoilt never reads past the end.
-    QByteArray contents() const
-    {
-        std::int32_t count = 0;
-        std::memcpy(&count, m_storage.constData(), kCountSize);
-        const qsizetype capacity = m_storage.size() - kCountSize - 1;
-        const qsizetype length = count < 0 ? 0 : std::min<qsizetype>(count, capacity);
-        return m_storage.mid(kCountSize, length);
-    }
+    char* text() { return m_string.text(); }
+    QByteArray contents() const { return QByteArray::fromStdString(m_string.contents()); }
 
 private:
-    static constexpr qsizetype kCountSize = sizeof(std::int32_t);
-    QByteArray m_storage;
+    wadapi::CountedString m_string;
 };
 
-// A text handed in by the library: its length is the count ahead of it, not a zero byte.
 QByteArrayView inboundText(const char* text)
 {
-    if (!text)
-        return {};
-    std::int32_t count = 0;
-    std::memcpy(&count, text - sizeof(count), sizeof(count));
-    return count <= 0 ? QByteArrayView() : QByteArrayView(text, count);
+    const std::string_view bytes = wadapi::inboundText(text);
+    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
 }
 
 // The library calls back with its own values alone, so the callbacks reach the link through

@@ -3,9 +3,9 @@
 #include "bridgedlibrary.h"
 #include "inprocesslibrary.h"
 #include "linklog.h"
+#include "programfolders.h"
 #include "wadapilibrary.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,13 +61,7 @@ bool LinkOptions::usesBridge() const
 
 QStringList bridgeFolders()
 {
-    QStringList folders;
-    if (QCoreApplication::instance()) {
-        const QDir programFolder(QCoreApplication::applicationDirPath());
-        folders << programFolder.absolutePath()
-                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_BRIDGEDIR_FROM_BINDIR));
-    }
-    return folders;
+    return programFolders(QStringLiteral(HGS_BRIDGEDIR_FROM_BINDIR));
 }
 
 QString pathForBridge(const QString& path)

@@ -1,6 +1,8 @@
 #include "wadapilibrary.h"
 
+#include "chatlibrary.h"
 #include "linklog.h"
+#include "programfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,19 +44,6 @@ bool isNotFoundError(const QString& fileName, const QString& error)
     return error == probe.errorString().replace(absent, fileName);
 }
 
-// Folders of the program's own where the built-in chat room may live: beside the program (the
-// build tree), and the card's private library folder of an installed program.
-QStringList ownFolders()
-{
-    QStringList folders;
-    if (QCoreApplication::instance()) {
-        const QDir programFolder(QCoreApplication::applicationDirPath());
-        folders << programFolder.absolutePath()
-                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_PRIVATE_LIBDIR_FROM_BINDIR));
-    }
-    return folders;
-}
-
 } // namespace
 
 WadapiLibrary::WadapiLibrary()
@@ -76,7 +65,7 @@ WadapiLibrary::WadapiLibrary()
         return;
     }
     QStringList tried{QStringLiteral("the system's library path")};
-    for (const QString& folder : ownFolders()) {
+    for (const QString& folder : programFolders(QStringLiteral(HGS_PRIVATE_LIBDIR_FROM_BINDIR))) {
         const QString path = QDir(folder).filePath(fileName);
         if (!QFileInfo::exists(path)) {
             tried << folder;
@@ -124,22 +113,15 @@ QString WadapiLibrary::fileName() const
 void WadapiLibrary::resolve()
 {
     QStringList missing;
-    const auto find = [&](auto& function, const char* name) {
+    wadapi::forEachFunction(m_functions, [&](auto& function, std::size_t index) {
         using Function = std::remove_reference_t<decltype(function)>;
+        const char* name = wadapi::kFunctionNames[index];
         function = reinterpret_cast<Function>(m_library->resolve(name));
         if (!function)
             missing << QString::fromLatin1(name);
-    };
-    find(m_functions.initDde, "InitDDE");
-    find(m_functions.dapiRegister, "DapiRegister");
-    find(m_functions.dapiGetAllText, "DapiGetAllText");
-    find(m_functions.dapiCommunicate, "DapiCommunicate");
-    find(m_functions.dapiUnregister, "DapiUnregister");
-    find(m_functions.killDde, "KillDDE");
-    if (!missing.isEmpty()) {
-        fault(QStringLiteral("chat library %1 lacks %2; those calls do nothing")
-                  .arg(m_library->fileName(), missing.join(QStringLiteral(", "))));
-    }
+    });
+    if (!missing.isEmpty())
+        fault(lacksFunctionsLine(m_library->fileName(), missing));
 }
 
 void WadapiLibrary::fault(const QString& line)
