@@ -3,12 +3,13 @@
 // own start. Runs interleaved in random order with repetitions and prints the ratios of the
 // medians. Every call is waited for as the window waits, through the event loop.
 
+#include "bridgedlibrary.h"
 #include "card.h"
 #include "chatlink.h"
 #include "hgs_playercard.h"
-#include "librarybridge.h"
-#include "processbridge.h"
+#include "inprocesslibrary.h"
 #include "synthchat.h"
+#include "wadapilibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ namespace {
 const QByteArray kTitle = "HGS_Player";
 constexpr int kUpdateLines = 32767;
 
-struct NoEvents final : hgs::BridgeEvents {
+struct NoEvents final : hgs::LibraryEvents {
     void statusReported(QByteArrayView) override {}
     void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
     void textDelivered(QByteArrayView) override {}
@@ -76,9 +77,9 @@ bool bridgeSkipped(benchmark::State& state)
     return false;
 }
 
-std::unique_ptr<hgs::ProcessBridge> startBridge(const char* library = HGS_WINDOWS_ROOM)
+std::unique_ptr<hgs::BridgedLibrary> startBridge(const char* library = HGS_WINDOWS_ROOM)
 {
-    return std::make_unique<hgs::ProcessBridge>(
+    return std::make_unique<hgs::BridgedLibrary>(
         g_wine, QStringList{QStringLiteral(HGS_BRIDGE_PROGRAM), QStringLiteral("--library"),
                             QString::fromUtf8(library)});
 }
@@ -121,7 +122,7 @@ void roomOnly()
 }
 
 // One call that does little in the library: its cost is the way there and back.
-void runCall(benchmark::State& state, hgs::ChatBridge& bridge)
+void runCall(benchmark::State& state, hgs::ChatLibrary& bridge)
 {
     NoEvents events;
     waitFor([&](auto returned) { bridge.initDde(kTitle, events, returned); });
@@ -133,7 +134,7 @@ void runCall(benchmark::State& state, hgs::ChatBridge& bridge)
 void BM_CallInProcess(benchmark::State& state)
 {
     roomOnly();
-    hgs::LibraryBridge bridge(nativeRoom().functions());
+    hgs::InProcessLibrary bridge(nativeRoom().functions());
     runCall(state, bridge);
 }
 
@@ -147,7 +148,7 @@ void BM_CallThroughBridge(benchmark::State& state)
 }
 
 // A whole Update: the fetch of the long chat and the card's scan of it, host and name known.
-void runUpdate(benchmark::State& state, hgs::ChatBridge& bridge)
+void runUpdate(benchmark::State& state, hgs::ChatLibrary& bridge)
 {
     hgs::ChatLink link(bridge);
     hgs::Card card(link, QStringLiteral("temp.tmp"));
@@ -179,7 +180,7 @@ void runUpdate(benchmark::State& state, hgs::ChatBridge& bridge)
 void BM_UpdateInProcess(benchmark::State& state)
 {
     memoryChat(false);
-    hgs::LibraryBridge bridge(nativeMemory().functions());
+    hgs::InProcessLibrary bridge(nativeMemory().functions());
     runUpdate(state, bridge);
 }
 
@@ -197,7 +198,7 @@ void BM_UpdateThroughBridge(benchmark::State& state)
 void BM_UpdateReplayInProcess(benchmark::State& state)
 {
     replayChat(false);
-    hgs::LibraryBridge bridge(nativeRoom().functions());
+    hgs::InProcessLibrary bridge(nativeRoom().functions());
     runUpdate(state, bridge);
 }
 
@@ -211,9 +212,9 @@ void BM_UpdateReplayThroughBridge(benchmark::State& state)
 }
 
 // The fetch alone, without the scan: the part of an Update that the bridge changes.
-void runFetch(benchmark::State& state, hgs::ChatBridge& bridge)
+void runFetch(benchmark::State& state, hgs::ChatLibrary& bridge)
 {
-    struct Sizes final : hgs::BridgeEvents {
+    struct Sizes final : hgs::LibraryEvents {
         void statusReported(QByteArrayView) override {}
         void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
         void textDelivered(QByteArrayView text) override { bytes = text.size(); }
@@ -232,7 +233,7 @@ void runFetch(benchmark::State& state, hgs::ChatBridge& bridge)
 void BM_FetchInProcess(benchmark::State& state)
 {
     memoryChat(false);
-    hgs::LibraryBridge bridge(nativeMemory().functions());
+    hgs::InProcessLibrary bridge(nativeMemory().functions());
     runFetch(state, bridge);
 }
 
@@ -283,7 +284,7 @@ template <typename MakeBridge> void runFirstFrame(benchmark::State& state, MakeB
 void BM_FirstFrameInProcess(benchmark::State& state)
 {
     runFirstFrame(state,
-                  [] { return std::make_unique<hgs::LibraryBridge>(nativeRoom().functions()); });
+                  [] { return std::make_unique<hgs::InProcessLibrary>(nativeRoom().functions()); });
 }
 
 void BM_FirstFrameThroughBridge(benchmark::State& state)

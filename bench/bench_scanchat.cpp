@@ -5,7 +5,7 @@
 // from the medians of the repetitions.
 
 #include "card.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "synthchat.h"
 
 #include <QByteArray>
@@ -138,7 +138,7 @@ void BM_Floor(benchmark::State& state)
 
 void BM_ScanChat(benchmark::State& state)
 {
-    hgs::testing::FakeChatBridge bridge;
+    hgs::testing::FakeChatLibrary bridge;
     bridge.chatText = chatOf(state);
     hgs::ChatLink link(bridge);
     hgs::Card card(link, QString::fromLatin1(kScratch));

@@ -1,7 +1,7 @@
 // hgs-wadapi-bridge: loads the chat library into a 32-bit Windows process and relays its six
 // functions and three callbacks to the card over standard input and output (wireformat.h).
 
-#include "countedtext.h"
+#include "countedstring.h"
 #include "stdiowire.h"
 #include "textarea.h"
 #include "wadapimodule.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-using hgs::bridge::CountedText;
-using hgs::bridge::inboundText;
+using hgs::wadapi::CountedString;
+using hgs::wadapi::inboundText;
 using hgs::wire::Frame;
 using hgs::wire::Kind;
 
@@ -90,23 +90,24 @@ Frame run(const hgs::wadapi::Functions& functions, const Frame& request)
     case Kind::InitDde:
         if (!functions.initDde)
             return end(0);
-        return end(functions.initDde(CountedText(title).text(), onStatus, onIgnored, onText));
+        return end(functions.initDde(CountedString(title).text(), onStatus, onIgnored, onText));
     case Kind::DapiRegister:
-        return end(functions.dapiRegister ? functions.dapiRegister(CountedText(title).text()) : 0);
+        return end(functions.dapiRegister ? functions.dapiRegister(CountedString(title).text())
+                                          : 0);
     case Kind::DapiGetAllText:
-        return end(functions.dapiGetAllText ? functions.dapiGetAllText(CountedText(title).text())
+        return end(functions.dapiGetAllText ? functions.dapiGetAllText(CountedString(title).text())
                                             : 0);
     case Kind::DapiUnregister:
-        return end(functions.dapiUnregister ? functions.dapiUnregister(CountedText(title).text())
+        return end(functions.dapiUnregister ? functions.dapiUnregister(CountedString(title).text())
                                             : 0);
     case Kind::KillDde:
         return end(functions.killDde ? functions.killDde() : 0);
     case Kind::DapiCommunicate: {
-        CountedText target(request.texts[1]);
-        CountedText text(request.texts[2]);
+        CountedString target(request.texts[1]);
+        CountedString text(request.texts[2]);
         std::int32_t result = 0;
         if (functions.dapiCommunicate)
-            result = functions.dapiCommunicate(CountedText(title).text(), request.numbers[0],
+            result = functions.dapiCommunicate(CountedString(title).text(), request.numbers[0],
                                                target.text(), text.text());
         return {Kind::CommunicateEnd, {result}, {target.contents(), text.contents()}};
     }

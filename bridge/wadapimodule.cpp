@@ -2,7 +2,10 @@
 
 #include "libraryfile.h"
 
+#include <array>
 #include <initializer_list>
+#include <string>
+#include <type_traits>
 
 namespace hgs::bridge {
 namespace {
@@ -19,6 +22,9 @@ FARPROC findFunction(HMODULE module, const char* name, int argumentBytes)
     return nullptr;
 }
 
+// The bytes of arguments that each of the six functions takes, in the order of their names.
+constexpr std::array<int, wadapi::kFunctionNames.size()> kArgumentBytes = {16, 4, 4, 16, 4, 0};
+
 } // namespace
 
 WadapiModule::WadapiModule(const std::wstring& path)
@@ -34,22 +40,19 @@ WadapiModule::WadapiModule(const std::wstring& path)
     loaded.resize(length);
     m_description = utf8(loaded.empty() ? name : loaded);
 
-    const auto find = [&](auto& function, const char* functionName, int argumentBytes) {
+    wadapi::forEachFunction(m_functions, [&](auto& function, std::size_t index) {
         using Function = std::remove_reference_t<decltype(function)>;
         // Through void*: GetProcAddress's own type matches no function of the library.
-        function = reinterpret_cast<Function>(
-            reinterpret_cast<void*>(findFunction(m_module, functionName, argumentBytes)));
-    };
-    find(m_functions.initDde, "InitDDE", 16);
-    find(m_functions.dapiRegister, "DapiRegister", 4);
-    find(m_functions.dapiGetAllText, "DapiGetAllText", 4);
-    find(m_functions.dapiCommunicate, "DapiCommunicate", 16);
-    find(m_functions.dapiUnregister, "DapiUnregister", 4);
-    find(m_functions.killDde, "KillDDE", 0);
-    if (foundMask() == 0)
-        m_description = "\"" + m_description +
-                        "\" has none of the chat library's functions (InitDDE, DapiRegister, "
-                        "DapiGetAllText, DapiCommunicate, DapiUnregister, KillDDE)";
+        function = reinterpret_cast<Function>(reinterpret_cast<void*>(
+            findFunction(m_module, wadapi::kFunctionNames[index], kArgumentBytes[index])));
+    });
+    if (foundMask() == 0) {
+        std::string names;
+        for (const char* each : wadapi::kFunctionNames)
+            names += (names.empty() ? "" : ", ") + std::string(each);
+        m_description =
+            "\"" + m_description + "\" has none of the chat library's functions (" + names + ")";
+    }
 }
 
 WadapiModule::~WadapiModule()
@@ -60,18 +63,12 @@ WadapiModule::~WadapiModule()
 
 std::int32_t WadapiModule::foundMask() const
 {
-    using wire::Function;
     std::int32_t mask = 0;
-    const auto mark = [&](bool found, Function function) {
-        if (found)
-            mask |= wire::functionBit(function);
-    };
-    mark(m_functions.initDde, Function::InitDde);
-    mark(m_functions.dapiRegister, Function::DapiRegister);
-    mark(m_functions.dapiGetAllText, Function::DapiGetAllText);
-    mark(m_functions.dapiCommunicate, Function::DapiCommunicate);
-    mark(m_functions.dapiUnregister, Function::DapiUnregister);
-    mark(m_functions.killDde, Function::KillDde);
+    // The wire counts the functions in the library's order.
+    wadapi::forEachFunction(m_functions, [&](const auto& function, std::size_t index) {
+        if (function)
+            mask |= wire::functionBit(wire::Function(index));
+    });
     return mask;
 }
 

@@ -47,7 +47,7 @@ the player's roll, and shows the total points, the points of the current roll
 and how the two pigs landed. Its buttons send the host the player's requests:
 register, roll the pigs, or pass and bank the turn's points.
 .
-The chat client's bridge library is a 32-bit Windows library: the card reaches
+The chat client's library is a 32-bit Windows library: the card reaches
 it through a small bridge program under Wine. Without the chat client the card
 plays against a built-in chat room with a host of its own.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

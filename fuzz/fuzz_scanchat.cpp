@@ -1,7 +1,7 @@
 // Arbitrary bytes as the chat text of a full scan, with a host and a player already known.
 
 #include "card.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 
 #include <QTemporaryDir>
 #include <cstddef>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir folder;
     static const QString scratchPath = folder.filePath(QStringLiteral("temp.tmp"));
 
-    hgs::testing::FakeChatBridge bridge;
+    hgs::testing::FakeChatLibrary bridge;
     bridge.chatText = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     // A busy answer is not waited out: the fuzzer runs many scans a second.
     hgs::ChatLink link(bridge,

@@ -86,12 +86,12 @@ QString normalisedStatus(QStringView status)
     return QString::number(value, 'g', 15);
 }
 
-ChatLink::ChatLink(ChatBridge& bridge, Wait wait)
-    : m_bridge(bridge), m_wait(std::move(wait)),
+ChatLink::ChatLink(ChatLibrary& library, Wait wait)
+    : m_library(library), m_wait(std::move(wait)),
       m_title(codepage::encode(QStringView(kApplicationTitle)))
 {}
 
-Task<> ChatLink::returned(std::function<void(ChatBridge::Returned)> call)
+Task<> ChatLink::returned(std::function<void(ChatLibrary::Returned)> call)
 {
     co_await Resumed<Done>(
         [&](Resumed<Done>::Resume resume) { call([resume = std::move(resume)] { resume({}); }); });
@@ -100,22 +100,22 @@ Task<> ChatLink::returned(std::function<void(ChatBridge::Returned)> call)
 Task<> ChatLink::openChatLink()
 {
     co_await returned(
-        [this](ChatBridge::Returned done) { m_bridge.initDde(m_title, *this, std::move(done)); });
+        [this](ChatLibrary::Returned done) { m_library.initDde(m_title, *this, std::move(done)); });
     co_await returned(
-        [this](ChatBridge::Returned done) { m_bridge.dapiRegister(m_title, std::move(done)); });
+        [this](ChatLibrary::Returned done) { m_library.dapiRegister(m_title, std::move(done)); });
 }
 
 Task<> ChatLink::closeChatLink()
 {
     co_await returned(
-        [this](ChatBridge::Returned done) { m_bridge.dapiUnregister(m_title, std::move(done)); });
-    co_await returned([this](ChatBridge::Returned done) { m_bridge.killDde(std::move(done)); });
+        [this](ChatLibrary::Returned done) { m_library.dapiUnregister(m_title, std::move(done)); });
+    co_await returned([this](ChatLibrary::Returned done) { m_library.killDde(std::move(done)); });
 }
 
 Task<> ChatLink::fetchChatText()
 {
     co_await returned(
-        [this](ChatBridge::Returned done) { m_bridge.dapiGetAllText(m_title, std::move(done)); });
+        [this](ChatLibrary::Returned done) { m_library.dapiGetAllText(m_title, std::move(done)); });
 }
 
 // The number that every send passes to DapiCommunicate: a value of the library's own, which it
@@ -133,10 +133,10 @@ Task<bool> ChatLink::sendToHost(QString target, QString text)
     Copies copies{codepage::encode(target), codepage::encode(text)};
     for (int attempt = 0;; ++attempt) {
         copies = co_await Resumed<Copies>([&](Resumed<Copies>::Resume resume) {
-            m_bridge.dapiCommunicate(m_title, kSendNumber, copies.first, copies.second,
-                                     [resume = std::move(resume)](QByteArray t, QByteArray x) {
-                                         resume({std::move(t), std::move(x)});
-                                     });
+            m_library.dapiCommunicate(m_title, kSendNumber, copies.first, copies.second,
+                                      [resume = std::move(resume)](QByteArray t, QByteArray x) {
+                                          resume({std::move(t), std::move(x)});
+                                      });
         });
         if (m_dapiStatus != u"6")
             co_return true;

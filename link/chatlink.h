@@ -4,7 +4,7 @@
 // task that ends once its library calls have returned, so the card waits without holding the
 // window's thread.
 
-#include "chatbridge.h"
+#include "chatlibrary.h"
 #include "task.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ inline constexpr char16_t kApplicationTitle[] = u"HGS_Player";
 // every writing of six becomes "6".
 QString normalisedStatus(QStringView status);
 
-class ChatLink final : private BridgeEvents {
+class ChatLink final : private LibraryEvents {
 public:
     // A send waits between attempts while the library answers "6" (busy): 10 ms after the
     // first, twice as long after each next one, until two seconds have passed in all, so the
@@ -38,7 +38,7 @@ public:
     // count the waits instead.
     using Wait = std::function<void(std::chrono::milliseconds, std::function<void()> over)>;
 
-    explicit ChatLink(ChatBridge& bridge, Wait wait = waitOnTimer);
+    explicit ChatLink(ChatLibrary& library, Wait wait = waitOnTimer);
 
     Task<> openChatLink();
     Task<> closeChatLink();
@@ -49,7 +49,7 @@ public:
     // last attempt.
     Task<bool> sendToHost(QString target, QString text);
     // Gives up the library call under way, as the program ends.
-    void abandonCall() { m_bridge.abandonCall(); }
+    void abandonCall() { m_library.abandonCall(); }
 
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as
     // the library delivered them, in the code page. They lie in the library's memory and are
@@ -63,13 +63,13 @@ public:
 private:
     static void waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over);
     // Makes one library call and waits until it has returned.
-    Task<> returned(std::function<void(ChatBridge::Returned)> call);
+    Task<> returned(std::function<void(ChatLibrary::Returned)> call);
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;
     void linkFailed(const QString& why) override;
 
-    ChatBridge& m_bridge;
+    ChatLibrary& m_library;
     Wait m_wait;
     QByteArray m_title;
     QString m_dapiStatus;

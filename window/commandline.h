@@ -3,7 +3,7 @@
 // file, and where the card works. --help and --version print and end the program; an option it
 // does not know, or an argument it takes none of, ends it with one line and a status of 2.
 
-#include "bridgechoice.h"
+#include "librarychoice.h"
 
 #include <QStringList>
 

@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
     hgs::PlayerSettings settings;
     const hgs::CommandLine line = startFromCommandLine(settings);
     hgs::ChosenLink chosen(settings.linkOptions(line.link));
-    hgs::ChatLink link(chosen.bridge());
+    hgs::ChatLink link(chosen.library());
     hgs::HGS_PlayerCard window(link);
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

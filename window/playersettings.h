@@ -3,7 +3,7 @@
 // whether the card has told the player that it plays in its built-in room. One INI file,
 // hgs-player/hgs-player.conf in the user's configuration folder, that a player can read and edit.
 
-#include "bridgechoice.h"
+#include "librarychoice.h"
 
 #include <QSettings>
 #include <QString>

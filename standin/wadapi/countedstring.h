@@ -1,5 +1,7 @@
 #pragma once
-// Counted strings, the form in which every text crosses the library boundary.
+// Counted strings, the form in which every text crosses the library boundary. This room is the
+// other side of that boundary from the card, so it builds them on its own: sharing the card's code
+// would share its mistakes too, and hide them.
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // Library calls made from a test: the test waits, spinning the event loop, until the call has
 // returned.
 
-#include "chatbridge.h"
+#include "chatlibrary.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -40,7 +40,7 @@ struct Communicated {
 
 // DapiCommunicate, waited for: the copies as the library left them, or nothing when the call
 // did not return.
-inline std::optional<Communicated> communicate(ChatBridge& bridge, const QByteArray& title,
+inline std::optional<Communicated> communicate(ChatLibrary& bridge, const QByteArray& title,
                                                std::int32_t number, QByteArray target,
                                                QByteArray text,
                                                std::chrono::milliseconds within = kCallWait)

@@ -1,7 +1,7 @@
 #pragma once
-// BridgeEvents that keep every callback as it came, bytes and all.
+// LibraryEvents that keep every callback as it came, bytes and all.
 
-#include "chatbridge.h"
+#include "chatlibrary.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +18,7 @@ inline QString toldLine(const QByteArray& line)
     return QString::fromLocal8Bit(line.mid(kLinePrefix.size()));
 }
 
-struct RecordingEvents final : BridgeEvents {
+struct RecordingEvents final : LibraryEvents {
     struct Ignored {
         QByteArray text;
         std::int32_t number;

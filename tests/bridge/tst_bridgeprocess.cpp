@@ -2,7 +2,7 @@
 // gives for each file named as the library, and its end, and Wine's, when the card is killed.
 // Processes are found through /proc by the prefix in their environment.
 
-#include "bridgechoice.h"
+#include "librarychoice.h"
 #include "wirecodec.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 // through the event loop, as the window waits.
 
 #include "bridgecalls.h"
+#include "bridgedlibrary.h"
 #include "card.h"
 #include "chatlink.h"
 #include "hogsnort.h"
-#include "processbridge.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
 #include "wireformat.h"
@@ -27,7 +27,7 @@
 
 using hgs::testing::returns;
 using hgs::testing::returnsAtOnce;
-using Returned = hgs::ChatBridge::Returned;
+using Returned = hgs::ChatLibrary::Returned;
 
 using hgs::testing::kLinePrefix;
 using hgs::testing::toldLine;
@@ -99,8 +99,8 @@ private slots:
     void wholeGameAgainstTheRoom();
 
 private:
-    std::unique_ptr<hgs::ProcessBridge> start(const QString& library,
-                                              hgs::ProcessBridge::Timeouts timeouts = {});
+    std::unique_ptr<hgs::BridgedLibrary> start(const QString& library,
+                                               hgs::BridgedLibrary::Timeouts timeouts = {});
 
     QString m_wine;
     // The shared text areas are made in the runtime folder: one of the test's own, so that what
@@ -121,10 +121,10 @@ void WineBridgeTest::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
 }
 
-std::unique_ptr<hgs::ProcessBridge> WineBridgeTest::start(const QString& library,
-                                                          hgs::ProcessBridge::Timeouts timeouts)
+std::unique_ptr<hgs::BridgedLibrary> WineBridgeTest::start(const QString& library,
+                                                           hgs::BridgedLibrary::Timeouts timeouts)
 {
-    return std::make_unique<hgs::ProcessBridge>(
+    return std::make_unique<hgs::BridgedLibrary>(
         m_wine,
         QStringList{QStringLiteral(HGS_BRIDGE_PROGRAM), QStringLiteral("--library"), library},
         timeouts);

@@ -6,7 +6,7 @@
 #include "chatlines.h"
 #include "chatlink.h"
 #include "codepage.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 
 #include <QFile>
 #include <QObject>
@@ -105,7 +105,7 @@ inline CardState withHost(const QString& host)
     return start;
 }
 
-// A loaded card over a fake bridge library.
+// A loaded card over a fake chat library.
 struct CardRig {
     explicit CardRig(CardState start = {}, const QString& scratchPath = QStringLiteral("temp.tmp"))
         : card(link, std::move(start), scratchPath)
@@ -114,7 +114,7 @@ struct CardRig {
     }
     explicit CardRig(const QString& scratchPath) : CardRig(CardState{}, scratchPath) {}
 
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     // Busy answers are not waited out here.
     ChatLink link{bridge, [](std::chrono::milliseconds, std::function<void()> over) { over(); }};
     Card card;

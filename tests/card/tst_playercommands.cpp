@@ -201,7 +201,7 @@ private slots:
     // has ended, in the order of the requests; a request made during an end is dropped.
     void requestsMeanwhileWaitTheirTurn()
     {
-        FakeChatBridge bridge;
+        FakeChatLibrary bridge;
         bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
         bridge.statuses.assign({"6", "0"});
         std::function<void()> waitOver;
@@ -237,7 +237,7 @@ private slots:
     // that waited; then the link is closed.
     void endStopsTheCommandWhereItWaits()
     {
-        FakeChatBridge bridge;
+        FakeChatLibrary bridge;
         bridge.statuses.assign({"6", "0"});
         std::function<void()> waitOver;
         ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted bridge library at the byte level: it records every call with its counted strings
+// A scripted chat library at the byte level: it records every call with its counted strings
 // as they lie in memory and calls back nested inside the calls. Built into a test directly and
 // as a shared library that the loader finds by name.
 

@@ -3,7 +3,7 @@
 
 #include "chatlink.h"
 #include "codepage.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "taskwaits.h"
 
 #include <QTest>
@@ -14,7 +14,7 @@ using hgs::Task;
 using hgs::testing::waitFor;
 using namespace std::chrono_literals;
 using hgs::testing::BridgeCall;
-using hgs::testing::FakeChatBridge;
+using hgs::testing::FakeChatLibrary;
 
 class ChatLinkTest : public QObject {
     Q_OBJECT
@@ -33,7 +33,7 @@ private slots:
 
 void ChatLinkTest::opensThenRegisters_closesThenKills()
 {
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     ChatLink link(bridge);
     QVERIFY(waitFor(link.openChatLink()));
     QCOMPARE(bridge.calls, (std::vector<BridgeCall>{{"InitDDE", {"HGS_Player"}},
@@ -79,7 +79,7 @@ void ChatLinkTest::sendRepeatsWhileBusy()
     QFETCH(int, attempts);
     QFETCH(bool, conveyed);
 
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     QList<std::chrono::milliseconds> waits;
     ChatLink link(bridge, [&](std::chrono::milliseconds wait, std::function<void()> over) {
         waits.append(wait);
@@ -106,7 +106,7 @@ void ChatLinkTest::sendRepeatsWhileBusy()
 // runs meanwhile.
 void ChatLinkTest::busyWaitsLeaveTheThreadFree()
 {
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     ChatLink link(bridge);
     QVERIFY(waitFor(link.openChatLink()));
     bridge.statuses.assign({"6", "6", "6", "0"});
@@ -126,7 +126,7 @@ void ChatLinkTest::busyWaitsLeaveTheThreadFree()
 
 void ChatLinkTest::sendGoesOutInTheCodePage()
 {
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     ChatLink link(bridge);
     QVERIFY(waitFor(link.openChatLink()));
     QVERIFY(waitFor(link.sendToHost(QString::fromUtf16(u"H\u00F6st"),
@@ -176,7 +176,7 @@ void ChatLinkTest::statusIsNormalised()
     QFETCH(QByteArray, status);
     QFETCH(QString, normalised);
 
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     ChatLink link(bridge);
     QVERIFY(waitFor(link.openChatLink()));
     bridge.events->statusReported(status);
@@ -202,7 +202,7 @@ void ChatLinkTest::lastDeliveryWins()
     QFETCH(QByteArrayList, deliveries);
     QFETCH(QString, received);
 
-    FakeChatBridge bridge;
+    FakeChatLibrary bridge;
     ChatLink link(bridge);
     QString worldsawaytext = QStringLiteral("before");
     link.setChatTextReceiver(

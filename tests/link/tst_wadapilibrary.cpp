@@ -5,9 +5,10 @@
 
 #include "chatlink.h"
 #include "codepage.h"
-#include "librarybridge.h"
+#include "inprocesslibrary.h"
 #include "recordingwadapi.h"
 #include "stderrcapture.h"
+#include "wadapilibrary.h"
 
 #include "taskwaits.h"
 #include <QDir>
@@ -47,7 +48,7 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
     WadapiLibrary library;
     QVERIFY(library.isLoaded());
 
-    LibraryBridge bridge(library.functions());
+    InProcessLibrary bridge(library.functions());
     ChatLink link(bridge);
     QString worldsawaytext;
     link.setChatTextReceiver(
@@ -83,7 +84,7 @@ void WadapiLibraryTest::missingLibrary()
     QCOMPARE(error.count(u'\n'), 1);
     QVERIFY2(error.contains(u"\"wadapi\" not found"), qPrintable(error));
 
-    LibraryBridge bridge(library.functions());
+    InProcessLibrary bridge(library.functions());
     ChatLink link(bridge);
     QVERIFY(waitFor(link.openChatLink()));
     QVERIFY(waitFor(link.fetchChatText()));
@@ -103,7 +104,7 @@ void WadapiLibraryTest::missingFunctions()
     QCOMPARE(error.count(u'\n'), 1);
     QVERIFY2(error.contains(u"DapiCommunicate, KillDDE"), qPrintable(error));
 
-    LibraryBridge bridge(library.functions());
+    InProcessLibrary bridge(library.functions());
     ChatLink link(bridge);
     QVERIFY(waitFor(link.openChatLink()));
     QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));

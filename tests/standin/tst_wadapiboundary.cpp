@@ -2,7 +2,7 @@
 // pointers, its texts checked against the card's rules. The literals are written out here on
 // purpose rather than taken from either side's code, so that a wrong byte on either is caught.
 
-#include "link/wadapiabi.h"
+#include "chatlibrary/wadapiabi.h"
 
 #include <gtest/gtest.h>
 

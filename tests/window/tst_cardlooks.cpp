@@ -3,7 +3,7 @@
 
 #include "cardfont.h"
 #include "chatlink.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "hgs_playercard.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ constexpr int kLineHeight = 17;
 struct CardRig {
     CardRig() : link(fake), window(link) {}
 
-    hgs::testing::FakeChatBridge fake;
+    hgs::testing::FakeChatLibrary fake;
     hgs::ChatLink link;
     HGS_PlayerCard window;
 };

@@ -4,7 +4,7 @@
 
 #include "cardlayout.h"
 #include "chatlink.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "hgs_playercard.h"
 #include "pigart.h"
 #include "pigpictures.h"
@@ -80,7 +80,7 @@ struct CardRig {
     QImage grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     QPalette saved;
-    hgs::testing::FakeChatBridge fake;
+    hgs::testing::FakeChatLibrary fake;
     hgs::ChatLink link{fake};
     std::optional<HGS_PlayerCard> window;
 };

@@ -1,10 +1,10 @@
 // What the card tells the player at its start, in boxes beside the shown window: each reason the
 // chat link is down, and, once for each player, that it plays in its built-in room.
 
-#include "bridgechoice.h"
 #include "chatlink.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "hgs_playercard.h"
+#include "librarychoice.h"
 #include "messageboxcloser.h"
 #include "playersettings.h"
 
@@ -20,7 +20,7 @@ const QString kAdvice = QStringLiteral("hgs-player --bridge --library PATH --rem
 
 // The boxes a card shows once its window is on the screen, each answered with OK.
 // Waits for `expected` boxes, then a moment for any more.
-QStringList boxesAtStart(hgs::ChatBridge& bridge, hgs::PlayerSettings& settings,
+QStringList boxesAtStart(hgs::ChatLibrary& bridge, hgs::PlayerSettings& settings,
                          bool playsInBuiltInRoom, int expected)
 {
     hgs::MessageBoxCloser closer;
@@ -104,7 +104,7 @@ private slots:
         hgs::PlayerSettings settings(settingsFile);
         hgs::ChosenLink chosen(settings.linkOptions(options));
 
-        const QStringList boxes = boxesAtStart(chosen.bridge(), settings, false, 1);
+        const QStringList boxes = boxesAtStart(chosen.library(), settings, false, 1);
 
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().contains(reason), qPrintable(boxes.first()));
@@ -137,7 +137,7 @@ private slots:
             m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".conf"));
         if (!fileBefore.isEmpty())
             writeFile(file, fileBefore);
-        hgs::testing::FakeChatBridge bridge;
+        hgs::testing::FakeChatLibrary bridge;
 
         {
             hgs::PlayerSettings settings(file);

@@ -1,11 +1,11 @@
-// The card window on its own, over a scripted bridge library: where everything sits and how it
+// The card window on its own, over a scripted chat library: where everything sits and how it
 // looks, the focus, the message box, the accessibility names, and which library calls the load,
 // the close and each button make.
 
 #include "cardstyle.h"
 #include "chatlink.h"
 #include "codepage.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "hgs_playercard.h"
 #include "messageboxcloser.h"
 #include "pigimage.h"
@@ -25,7 +25,7 @@
 #include <memory>
 
 using hgs::HGS_PlayerCard;
-using hgs::testing::FakeChatBridge;
+using hgs::testing::FakeChatLibrary;
 
 namespace {
 
@@ -44,14 +44,14 @@ QByteArray announcementBy(const QString& host)
 
 // Hands every call on to the scripted library and notes, at each one, whether the window was
 // on the screen.
-class WatchedBridge final : public hgs::ChatBridge {
+class WatchedBridge final : public hgs::ChatLibrary {
 public:
-    explicit WatchedBridge(hgs::ChatBridge& inner) : m_inner(inner) {}
+    explicit WatchedBridge(hgs::ChatLibrary& inner) : m_inner(inner) {}
 
     const QWidget* window = nullptr;
     QList<std::pair<QByteArray, bool>> visibleAt;
 
-    void initDde(const QByteArray& title, hgs::BridgeEvents& events, Returned returned) override
+    void initDde(const QByteArray& title, hgs::LibraryEvents& events, Returned returned) override
     {
         note("InitDDE");
         m_inner.initDde(title, events, std::move(returned));
@@ -90,7 +90,7 @@ private:
         visibleAt.append({function, window != nullptr && window->isVisible()});
     }
 
-    hgs::ChatBridge& m_inner;
+    hgs::ChatLibrary& m_inner;
 };
 
 // A card window over the scripted library, with its message boxes answered.
@@ -113,7 +113,7 @@ struct CardRig {
         return image;
     }
 
-    FakeChatBridge fake;
+    FakeChatLibrary fake;
     WatchedBridge watched;
     hgs::ChatLink link;
     HGS_PlayerCard window;

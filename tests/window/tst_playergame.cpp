@@ -6,9 +6,10 @@
 #include "chatlink.h"
 #include "hgs_playercard.h"
 #include "hogsnort.h"
-#include "librarybridge.h"
+#include "inprocesslibrary.h"
 #include "messageboxcloser.h"
 #include "pigpictures.h"
+#include "wadapilibrary.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,7 +44,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<hgs::WadapiLibrary> m_library;
-    std::unique_ptr<hgs::LibraryBridge> m_bridge;
+    std::unique_ptr<hgs::InProcessLibrary> m_inProcess;
     std::unique_ptr<hgs::ChatLink> m_link;
     std::unique_ptr<hgs::HGS_PlayerCard> m_window;
     std::unique_ptr<hgs::MessageBoxCloser> m_closer;
@@ -63,8 +64,8 @@ void PlayerGameTest::initTestCase()
     QVERIFY(m_scratch->isValid());
     m_library = std::make_unique<hgs::WadapiLibrary>(QStringLiteral(HGS_STANDIN_LIBRARY));
     QVERIFY(m_library->isLoaded());
-    m_bridge = std::make_unique<hgs::LibraryBridge>(m_library->functions());
-    m_link = std::make_unique<hgs::ChatLink>(*m_bridge);
+    m_inProcess = std::make_unique<hgs::InProcessLibrary>(m_library->functions());
+    m_link = std::make_unique<hgs::ChatLink>(*m_inProcess);
     m_window = std::make_unique<hgs::HGS_PlayerCard>(
         *m_link, m_scratch->filePath(QStringLiteral("temp.tmp")));
     m_closer = std::make_unique<hgs::MessageBoxCloser>();

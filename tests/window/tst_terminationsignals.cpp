@@ -4,7 +4,7 @@
 
 #include "chatlink.h"
 #include "codepage.h"
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 #include "hgs_playercard.h"
 #include "terminationsignals.h"
 
@@ -18,7 +18,7 @@
 #include <memory>
 
 using hgs::HGS_PlayerCard;
-using hgs::testing::FakeChatBridge;
+using hgs::testing::FakeChatLibrary;
 
 class TerminationSignalsTest : public QObject {
     Q_OBJECT
@@ -26,7 +26,7 @@ class TerminationSignalsTest : public QObject {
 private slots:
     void idleCardClosesAsByItsCloseBox()
     {
-        FakeChatBridge bridge;
+        FakeChatLibrary bridge;
         hgs::ChatLink link(bridge);
         HGS_PlayerCard window(link);
         const hgs::TerminationSignals termination(window);
@@ -44,7 +44,7 @@ private slots:
     // (the registration that would follow the box is never sent), and the link is closed.
     void openBoxEndsTheCommandWhereItWaits()
     {
-        FakeChatBridge bridge;
+        FakeChatLibrary bridge;
         bridge.chatText = hgs::codepage::encode(QString::fromUtf16(
             u"Hoggy: Welcome! Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7\r\n"));
         hgs::ChatLink link(bridge);

@@ -3,8 +3,9 @@
 
 #include "chatlink.h"
 #include "hgs_playercard.h"
-#include "librarybridge.h"
+#include "inprocesslibrary.h"
 #include "messageboxcloser.h"
+#include "wadapilibrary.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -63,7 +64,7 @@ int main(int argc, char* argv[])
         std::fputs("hgs-screenshot: the stand-in chat room could not be loaded\n", stderr);
         return 1;
     }
-    hgs::LibraryBridge bridge(library.functions());
+    hgs::InProcessLibrary bridge(library.functions());
     hgs::ChatLink link(bridge);
     QTemporaryDir scratch;
     hgs::HGS_PlayerCard window(link, scratch.filePath(QStringLiteral("temp.tmp")));

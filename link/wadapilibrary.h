@@ -1,8 +1,6 @@
 #pragma once
-// The bridge library loaded into this process: counted strings out, counted strings in, and the
-// three callbacks that the library calls with nothing but its own values.
+// The loader of the chat library "wadapi" into the card's own process.
 
-#include "chatbridge.h"
 #include "wadapiabi.h"
 
 #include <QLibrary>
@@ -11,27 +9,6 @@
 #include <memory>
 
 namespace hgs {
-
-class LibraryBridge final : public ChatBridge {
-public:
-    // Calls through the given functions; a missing one does nothing when called. `faults` are
-    // what was found wrong while loading the library, told to the events at initDde.
-    explicit LibraryBridge(const wadapi::Functions& functions, QStringList faults = {});
-    ~LibraryBridge() override;
-
-    // Each call returns before it returns: the library runs on this thread.
-    void initDde(const QByteArray& title, BridgeEvents& events, Returned returned) override;
-    void dapiRegister(const QByteArray& title, Returned returned) override;
-    void dapiGetAllText(const QByteArray& title, Returned returned) override;
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                         QByteArray text, CommunicateReturned returned) override;
-    void dapiUnregister(const QByteArray& title, Returned returned) override;
-    void killDde(Returned returned) override;
-
-private:
-    wadapi::Functions m_functions;
-    QStringList m_faults;
-};
 
 // The library "wadapi" found by the system's loader (so LD_LIBRARY_PATH comes first on Linux);
 // only when the loader finds none, the built-in chat room beside the program or in the card's

@@ -3,7 +3,7 @@
 
 #include "chatlink.h"
 #include "codepage.h"
-#include "librarybridge.h"
+#include "inprocesslibrary.h"
 #include "recordingwadapi.h"
 
 #include "taskwaits.h"
@@ -36,14 +36,14 @@ struct RecordedLink {
     }
 
     RecordingLibrary& library;
-    LibraryBridge bridge;
+    InProcessLibrary bridge;
     ChatLink link;
     QString worldsawaytext = QStringLiteral("Text1");
 };
 
 } // namespace
 
-class LibraryBridgeTest : public QObject {
+class InProcessLibraryTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,7 +57,7 @@ private slots:
     void missingFunctionsDoNothing();
 };
 
-void LibraryBridgeTest::outboundTextsAreFreshCountedStrings()
+void InProcessLibraryTest::outboundTextsAreFreshCountedStrings()
 {
     RecordedLink r;
     QVERIFY(waitFor(r.link.openChatLink()));
@@ -79,7 +79,7 @@ void LibraryBridgeTest::outboundTextsAreFreshCountedStrings()
     QVERIFY(calls[4].texts.empty());
 }
 
-void LibraryBridgeTest::initHandsOverTheCallbacksInOrder()
+void InProcessLibraryTest::initHandsOverTheCallbacksInOrder()
 {
     RecordedLink r;
     QVERIFY(waitFor(r.link.openChatLink()));
@@ -97,7 +97,7 @@ void LibraryBridgeTest::initHandsOverTheCallbacksInOrder()
     QCOMPARE(r.worldsawaytext, QStringLiteral("chat"));
 }
 
-void LibraryBridgeTest::inboundTextsTakeTheirLengthFromTheCount_data()
+void InProcessLibraryTest::inboundTextsTakeTheirLengthFromTheCount_data()
 {
     QTest::addColumn<std::vector<std::optional<std::string>>>("deliveries");
     QTest::addColumn<QString>("worldsawaytext");
@@ -113,7 +113,7 @@ void LibraryBridgeTest::inboundTextsTakeTheirLengthFromTheCount_data()
     QTest::newRow("none keeps what was there") << Deliveries{} << QStringLiteral("Text1");
 }
 
-void LibraryBridgeTest::inboundTextsTakeTheirLengthFromTheCount()
+void InProcessLibraryTest::inboundTextsTakeTheirLengthFromTheCount()
 {
     QFETCH(std::vector<std::optional<std::string>>, deliveries);
     QFETCH(QString, worldsawaytext);
@@ -125,7 +125,7 @@ void LibraryBridgeTest::inboundTextsTakeTheirLengthFromTheCount()
     QCOMPARE(r.worldsawaytext, worldsawaytext);
 }
 
-void LibraryBridgeTest::repeatedAttemptPassesTheCopiesAsLeft()
+void InProcessLibraryTest::repeatedAttemptPassesTheCopiesAsLeft()
 {
     RecordedLink r;
     r.library.statuses = {"6", "6", "0"};
@@ -146,7 +146,7 @@ void LibraryBridgeTest::repeatedAttemptPassesTheCopiesAsLeft()
     }
 }
 
-void LibraryBridgeTest::spoiltCountNeverReadsPastTheCopy()
+void InProcessLibraryTest::spoiltCountNeverReadsPastTheCopy()
 {
     RecordedLink r;
     r.library.statuses = {"6", "6", "0"};
@@ -166,7 +166,7 @@ void LibraryBridgeTest::spoiltCountNeverReadsPastTheCopy()
     QCOMPARE(recordedCount(r.library.calls[2].texts.at(2)), 0);
 }
 
-void LibraryBridgeTest::nothingComesThroughAfterKillDde()
+void InProcessLibraryTest::nothingComesThroughAfterKillDde()
 {
     RecordedLink r;
     QVERIFY(waitFor(r.link.openChatLink()));
@@ -177,9 +177,9 @@ void LibraryBridgeTest::nothingComesThroughAfterKillDde()
     QCOMPARE(r.worldsawaytext, QStringLiteral("Text1"));
 }
 
-void LibraryBridgeTest::missingFunctionsDoNothing()
+void InProcessLibraryTest::missingFunctionsDoNothing()
 {
-    LibraryBridge bridge{wadapi::Functions{}};
+    InProcessLibrary bridge{wadapi::Functions{}};
     ChatLink link(bridge);
     QString received = QStringLiteral("Text1");
     link.setChatTextReceiver([&](QByteArrayView text) { received = hgs::codepage::decode(text); });
@@ -191,5 +191,5 @@ void LibraryBridgeTest::missingFunctionsDoNothing()
     QCOMPARE(link.dapiStatus(), QString());
 }
 
-QTEST_GUILESS_MAIN(LibraryBridgeTest)
-#include "tst_librarybridge.moc"
+QTEST_GUILESS_MAIN(InProcessLibraryTest)
+#include "tst_inprocesslibrary.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// One way of reaching the chat client's bridge library. The link speaks to the library only
+// The chat library's interface, as the card sees it: one way of reaching the chat client's library.
 // through this interface, so a library loaded into the process and one reached through a helper
 // program can stand side by side. Texts are 8-bit, already in the code page.
 //
@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -18,7 +19,7 @@ namespace hgs {
 
 // What the library reports back: inside the call that it belongs to, and for a library in
 // another process also between calls.
-class BridgeEvents {
+class LibraryEvents {
 public:
     virtual void statusReported(QByteArrayView status) = 0;
     virtual void ignoredReported(QByteArrayView text, std::int32_t number,
@@ -29,20 +30,20 @@ public:
     virtual void linkFailed(const QString& why) = 0;
 
 protected:
-    ~BridgeEvents() = default;
+    ~LibraryEvents() = default;
 };
 
-class ChatBridge {
+class ChatLibrary {
 public:
     using Returned = std::function<void()>;
     // The target and text copies as the library left them.
     using CommunicateReturned = std::function<void(QByteArray target, QByteArray text)>;
 
-    virtual ~ChatBridge() = default;
+    virtual ~ChatLibrary() = default;
 
     // Hands the library the three callbacks (status, ignored, text, in that order) that report
     // to `events` from now on.
-    virtual void initDde(const QByteArray& title, BridgeEvents& events, Returned returned) = 0;
+    virtual void initDde(const QByteArray& title, LibraryEvents& events, Returned returned) = 0;
     virtual void dapiRegister(const QByteArray& title, Returned returned) = 0;
     virtual void dapiGetAllText(const QByteArray& title, Returned returned) = 0;
     // The library may write into the copies of target and text that it is given.
@@ -56,5 +57,9 @@ public:
     // under way when asked, so there it does nothing.
     virtual void abandonCall() {}
 };
+
+// What the player is told of a chat library that lacks some of its six functions, named in
+// `missing`: the card works on without them.
+QString lacksFunctionsLine(const QString& library, const QStringList& missing);
 
 } // namespace hgs

@@ -1,7 +1,7 @@
 // How the card starts the bridge: where it looks for the program, which wine runs it, and the
 // library path as the bridge sees it.
 
-#include "bridgechoice.h"
+#include "librarychoice.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +9,7 @@
 
 Q_DECLARE_METATYPE(hgs::LinkOptions)
 
-class BridgeChoiceTest : public QObject {
+class LibraryChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,7 +27,7 @@ private:
     QString m_library;
 };
 
-void BridgeChoiceTest::initTestCase()
+void LibraryChoiceTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_bridgeFolder = m_dir.filePath(QStringLiteral("libexec"));
@@ -41,7 +41,7 @@ void BridgeChoiceTest::initTestCase()
     }
 }
 
-void BridgeChoiceTest::command_data()
+void LibraryChoiceTest::command_data()
 {
     QTest::addColumn<hgs::LinkOptions>("options");
     QTest::addColumn<QByteArray>("hgsWine");
@@ -100,7 +100,7 @@ void BridgeChoiceTest::command_data()
                QStringLiteral("chat bridge hgs-wadapi-bridge.exe not found (looked in /a, /b)")};
 }
 
-void BridgeChoiceTest::command()
+void LibraryChoiceTest::command()
 {
     QFETCH(hgs::LinkOptions, options);
     QFETCH(QByteArray, hgsWine);
@@ -123,7 +123,7 @@ void BridgeChoiceTest::command()
 }
 
 // Nothing set and no wine on the PATH: the line says how to get it.
-void BridgeChoiceTest::noWineAnywhere()
+void LibraryChoiceTest::noWineAnywhere()
 {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("empty"))));
@@ -137,7 +137,7 @@ void BridgeChoiceTest::noWineAnywhere()
                        "wine32), or name the program with --wine"));
 }
 
-void BridgeChoiceTest::usesBridge_data()
+void LibraryChoiceTest::usesBridge_data()
 {
     QTest::addColumn<hgs::LinkOptions>("options");
     QTest::addColumn<bool>("bridge");
@@ -149,12 +149,12 @@ void BridgeChoiceTest::usesBridge_data()
     QTest::newRow("bridge") << hgs::LinkOptions{true, {}, {}} << true;
 }
 
-void BridgeChoiceTest::usesBridge()
+void LibraryChoiceTest::usesBridge()
 {
     QFETCH(hgs::LinkOptions, options);
     QFETCH(bool, bridge);
     QCOMPARE(options.usesBridge(), bridge);
 }
 
-QTEST_GUILESS_MAIN(BridgeChoiceTest)
-#include "tst_bridgechoice.moc"
+QTEST_GUILESS_MAIN(LibraryChoiceTest)
+#include "tst_librarychoice.moc"

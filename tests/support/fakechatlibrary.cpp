@@ -1,8 +1,8 @@
-#include "fakechatbridge.h"
+#include "fakechatlibrary.h"
 
 namespace hgs::testing {
 
-QList<QByteArray> FakeChatBridge::functionNames() const
+QList<QByteArray> FakeChatLibrary::functionNames() const
 {
     QList<QByteArray> names;
     for (const BridgeCall& call : calls)
@@ -10,7 +10,7 @@ QList<QByteArray> FakeChatBridge::functionNames() const
     return names;
 }
 
-QList<std::pair<QByteArray, QByteArray>> FakeChatBridge::sends() const
+QList<std::pair<QByteArray, QByteArray>> FakeChatLibrary::sends() const
 {
     QList<std::pair<QByteArray, QByteArray>> result;
     for (const BridgeCall& call : calls) {
@@ -20,7 +20,8 @@ QList<std::pair<QByteArray, QByteArray>> FakeChatBridge::sends() const
     return result;
 }
 
-void FakeChatBridge::initDde(const QByteArray& title, BridgeEvents& bridgeEvents, Returned returned)
+void FakeChatLibrary::initDde(const QByteArray& title, LibraryEvents& bridgeEvents,
+                              Returned returned)
 {
     calls.push_back({"InitDDE", {title}});
     events = &bridgeEvents;
@@ -29,13 +30,13 @@ void FakeChatBridge::initDde(const QByteArray& title, BridgeEvents& bridgeEvents
     returned();
 }
 
-void FakeChatBridge::dapiRegister(const QByteArray& title, Returned returned)
+void FakeChatLibrary::dapiRegister(const QByteArray& title, Returned returned)
 {
     calls.push_back({"DapiRegister", {title}});
     returned();
 }
 
-void FakeChatBridge::dapiGetAllText(const QByteArray& title, Returned returned)
+void FakeChatLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
 {
     calls.push_back({"DapiGetAllText", {title}});
     if (onFetch)
@@ -45,9 +46,9 @@ void FakeChatBridge::dapiGetAllText(const QByteArray& title, Returned returned)
     returned();
 }
 
-void FakeChatBridge::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                     QByteArray target, QByteArray text,
-                                     CommunicateReturned returned)
+void FakeChatLibrary::dapiCommunicate(const QByteArray& title, std::int32_t number,
+                                      QByteArray target, QByteArray text,
+                                      CommunicateReturned returned)
 {
     calls.push_back({"DapiCommunicate", {title, target, text}, number});
     if (events && !statuses.empty()) {
@@ -60,13 +61,13 @@ void FakeChatBridge::dapiCommunicate(const QByteArray& title, std::int32_t numbe
     returned(std::move(target), std::move(text));
 }
 
-void FakeChatBridge::dapiUnregister(const QByteArray& title, Returned returned)
+void FakeChatLibrary::dapiUnregister(const QByteArray& title, Returned returned)
 {
     calls.push_back({"DapiUnregister", {title}});
     returned();
 }
 
-void FakeChatBridge::killDde(Returned returned)
+void FakeChatLibrary::killDde(Returned returned)
 {
     calls.push_back({"KillDDE", {}});
     events = nullptr;

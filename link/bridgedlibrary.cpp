@@ -1,19 +1,9 @@
-#include "processbridge.h"
+#include "bridgedlibrary.h"
 
-#include "bridgechoice.h"
 #include "linklog.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <utility>
-#if defined(Q_OS_UNIX)
-#include <sys/statvfs.h>
-#else
-#include <QStorageInfo>
-#endif
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,8 +17,7 @@ using wire::Frame;
 using wire::Function;
 using wire::Kind;
 
-constexpr std::array<const char*, wire::kFunctionCount> kFunctionNames = {
-    "InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate", "DapiUnregister", "KillDDE"};
+using wadapi::kFunctionNames;
 
 std::string bytes(const QByteArray& text)
 {
@@ -58,26 +47,10 @@ bool isEnd(Kind kind)
     return kind == Kind::CallEnd || kind == Kind::CommunicateEnd;
 }
 
-// What the folder's file system has free for this user; 0 when that cannot be told. Asked of the
-// folder itself, so that it holds where no mount table can be read (in a chroot).
-qint64 freeBytes(const QString& folder)
-{
-#if defined(Q_OS_UNIX)
-    struct statvfs system {};
-    if (statvfs(QFile::encodeName(folder).constData(), &system) != 0)
-        return 0;
-    const unsigned long long free =
-        static_cast<unsigned long long>(system.f_bavail) * system.f_frsize;
-    return qint64(std::min<unsigned long long>(free, std::numeric_limits<qint64>::max()));
-#else
-    return std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
-#endif
-}
-
 } // namespace
 
-ProcessBridge::ProcessBridge(const QString& program, const QStringList& arguments,
-                             Timeouts timeouts, Library library)
+BridgedLibrary::BridgedLibrary(const QString& program, const QStringList& arguments,
+                               Timeouts timeouts, Library library)
     : m_program(program), m_timeouts(timeouts), m_library(library)
 {
     for (QTimer* timer : {&m_startTimer, &m_silenceTimer, &m_callTimer, &m_killTimer})
@@ -90,7 +63,7 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
         endLink(
             QStringLiteral("the bridge did not answer within %1 s").arg(seconds(m_timeouts.start)));
     });
-    connect(&m_silenceTimer, &QTimer::timeout, this, &ProcessBridge::answerMissed);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &BridgedLibrary::answerMissed);
     connect(&m_callTimer, &QTimer::timeout, this, [this] {
         if (m_timeouts.call <= m_timeouts.answer)
             answerMissed();
@@ -102,8 +75,8 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
 
     // Wine's own messages and the library's go to the card's standard error as they are.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ProcessBridge::readFrames);
-    connect(&m_process, &QProcess::finished, this, &ProcessBridge::bridgeFinished);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &BridgedLibrary::readFrames);
+    connect(&m_process, &QProcess::finished, this, &BridgedLibrary::bridgeFinished);
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
@@ -117,54 +90,14 @@ ProcessBridge::ProcessBridge(const QString& program, const QStringList& argument
     m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
 #endif
     QStringList withArea = arguments;
-    if (const std::optional<QString> area = makeTextArea())
+    if (const std::optional<QString> area = m_textArea.make())
         withArea << QStringLiteral("--text-area") << *area;
     m_process.start(program, withArea);
     if (m_phase == Phase::Starting)
         m_startTimer.start();
 }
 
-std::optional<QString> ProcessBridge::makeTextArea()
-{
-    // In the user's own runtime folder (memory, and no one else's to read), else the temporary
-    // folder; the file is the user's alone either way.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    // Its bytes take room only as texts are written into them, and a text that finds the folder
-    // full would end the bridge: the area takes at most half of what is free there.
-    const qint64 size = std::min<qint64>(wire::kAreaBytes, freeBytes(folder) / 2);
-    if (size < wire::kAreaTextMinBytes)
-        return std::nullopt;
-    m_areaFile.setFileTemplate(QDir(folder).filePath(QStringLiteral("hgs-player-XXXXXX.text")));
-    if (!m_areaFile.open())
-        return std::nullopt;
-    if (!m_areaFile.resize(size)) {
-        dropTextArea();
-        return std::nullopt;
-    }
-    m_area = m_areaFile.map(0, size);
-    if (!m_area) {
-        dropTextArea();
-        return std::nullopt;
-    }
-    m_areaMapped = size;
-    return pathForBridge(m_areaFile.fileName());
-}
-
-void ProcessBridge::dropTextArea()
-{
-    if (m_area)
-        m_areaFile.unmap(const_cast<uchar*>(m_area));
-    m_area = nullptr;
-    m_areaMapped = 0;
-    m_areaBytes = 0;
-    // A file that was never made has no name to remove.
-    if (m_areaFile.isOpen())
-        m_areaFile.remove();
-}
-
-ProcessBridge::~ProcessBridge()
+BridgedLibrary::~BridgedLibrary()
 {
     // Nothing the bridge does from now on is for the card.
     m_process.disconnect(this);
@@ -179,7 +112,7 @@ ProcessBridge::~ProcessBridge()
     }
 }
 
-void ProcessBridge::initDde(const QByteArray& title, BridgeEvents& events, Returned returned)
+void BridgedLibrary::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
 {
     m_events = &events;
     if (m_untold)
@@ -187,18 +120,19 @@ void ProcessBridge::initDde(const QByteArray& title, BridgeEvents& events, Retur
     titleCall(Kind::InitDde, Function::InitDde, title, std::move(returned));
 }
 
-void ProcessBridge::dapiRegister(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiRegister(const QByteArray& title, Returned returned)
 {
     titleCall(Kind::DapiRegister, Function::DapiRegister, title, std::move(returned));
 }
 
-void ProcessBridge::dapiGetAllText(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
 {
     titleCall(Kind::DapiGetAllText, Function::DapiGetAllText, title, std::move(returned));
 }
 
-void ProcessBridge::dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                                    QByteArray text, CommunicateReturned returned)
+void BridgedLibrary::dapiCommunicate(const QByteArray& title, std::int32_t number,
+                                     QByteArray target, QByteArray text,
+                                     CommunicateReturned returned)
 {
     Frame request{Kind::DapiCommunicate, {number}, {bytes(title), bytes(target), bytes(text)}};
     call(std::move(request), Function::DapiCommunicate,
@@ -211,12 +145,12 @@ void ProcessBridge::dapiCommunicate(const QByteArray& title, std::int32_t number
          });
 }
 
-void ProcessBridge::dapiUnregister(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiUnregister(const QByteArray& title, Returned returned)
 {
     titleCall(Kind::DapiUnregister, Function::DapiUnregister, title, std::move(returned));
 }
 
-void ProcessBridge::killDde(Returned returned)
+void BridgedLibrary::killDde(Returned returned)
 {
     call({Kind::KillDde, {}, {}}, Function::KillDde,
          [this, returned = std::move(returned)](const Frame*) {
@@ -229,7 +163,7 @@ void ProcessBridge::killDde(Returned returned)
          });
 }
 
-void ProcessBridge::abandonCall()
+void BridgedLibrary::abandonCall()
 {
     if (!m_call)
         return;
@@ -239,14 +173,14 @@ void ProcessBridge::abandonCall()
     finishCall(nullptr);
 }
 
-void ProcessBridge::titleCall(Kind kind, Function function, const QByteArray& title,
-                              Returned returned)
+void BridgedLibrary::titleCall(Kind kind, Function function, const QByteArray& title,
+                               Returned returned)
 {
     call({kind, {}, {bytes(title)}}, function,
          [returned = std::move(returned)](const Frame*) { returned(); });
 }
 
-void ProcessBridge::call(Frame request, Function function, Ended ended)
+void BridgedLibrary::call(Frame request, Function function, Ended ended)
 {
     // One call at a time: the library takes no call from inside one of its callbacks, and the
     // card makes none before the last has returned.
@@ -259,7 +193,7 @@ void ProcessBridge::call(Frame request, Function function, Ended ended)
         send();
 }
 
-void ProcessBridge::send()
+void BridgedLibrary::send()
 {
     if (m_phase != Phase::Linked || !(m_functions & wire::functionBit(m_call->function))) {
         finishCall(nullptr);
@@ -283,7 +217,7 @@ void ProcessBridge::send()
     m_callTimer.start();
 }
 
-void ProcessBridge::finishCall(const Frame* end)
+void BridgedLibrary::finishCall(const Frame* end)
 {
     m_silenceTimer.stop();
     m_callTimer.stop();
@@ -296,7 +230,7 @@ void ProcessBridge::finishCall(const Frame* end)
     ended(end);
 }
 
-void ProcessBridge::readFrames()
+void BridgedLibrary::readFrames()
 {
     if (m_phase == Phase::Ended)
         return;
@@ -329,7 +263,7 @@ void ProcessBridge::readFrames()
     }
 }
 
-void ProcessBridge::handle(const wire::FrameView& frame, std::uint64_t at)
+void BridgedLibrary::handle(const wire::FrameView& frame, std::uint64_t at)
 {
     if (frame.kind == Kind::Hello) {
         if (m_phase != Phase::Starting)
@@ -370,7 +304,7 @@ void ProcessBridge::handle(const wire::FrameView& frame, std::uint64_t at)
     endLink(QStringLiteral("the bridge sent a request (kind %1)").arg(unsigned(frame.kind)));
 }
 
-void ProcessBridge::takeHello(const wire::FrameView& hello)
+void BridgedLibrary::takeHello(const wire::FrameView& hello)
 {
     m_startTimer.stop();
     const std::int32_t version = hello.numbers[0];
@@ -382,13 +316,7 @@ void ProcessBridge::takeHello(const wire::FrameView& hello)
     }
     m_functions = hello.numbers[1] & wire::kAllFunctions;
     // The bridge has the area's file open now, or does not use it: either way its name goes.
-    if (m_area && hello.numbers[2] > 0) {
-        m_areaBytes = std::min<qint64>(hello.numbers[2], m_areaMapped);
-        m_areaFile.setAutoRemove(false);
-        QFile::remove(m_areaFile.fileName());
-    } else {
-        dropTextArea();
-    }
+    m_textArea.take(hello.numbers[2]);
     const QString library =
         QString::fromUtf8(hello.texts[0].data(), qsizetype(hello.texts[0].size()));
     if (m_functions == 0) {
@@ -408,8 +336,7 @@ void ProcessBridge::takeHello(const wire::FrameView& hello)
                 missing << QLatin1String(kFunctionNames[i]);
         }
         // The card works on without them; the player is told, as for a library in the card.
-        fail(QStringLiteral("chat library %1 lacks %2; those calls do nothing")
-                 .arg(library, missing.join(QStringLiteral(", "))));
+        fail(lacksFunctionsLine(library, missing));
     } else if (m_library == Library::Searched) {
         qCWarning(lcLink).noquote()
             << QStringLiteral(
@@ -421,7 +348,7 @@ void ProcessBridge::takeHello(const wire::FrameView& hello)
         send();
 }
 
-void ProcessBridge::takeEnd(const wire::FrameView& end)
+void BridgedLibrary::takeEnd(const wire::FrameView& end)
 {
     const Kind expected =
         m_call->request.kind == Kind::DapiCommunicate ? Kind::CommunicateEnd : Kind::CallEnd;
@@ -434,7 +361,7 @@ void ProcessBridge::takeEnd(const wire::FrameView& end)
     finishCall(&copied);
 }
 
-void ProcessBridge::deliver(const wire::FrameView& callback)
+void BridgedLibrary::deliver(const wire::FrameView& callback)
 {
     if (!m_events)
         return;
@@ -454,24 +381,24 @@ void ProcessBridge::deliver(const wire::FrameView& callback)
     }
 }
 
-void ProcessBridge::deliverFromArea(const wire::FrameView& frame)
+void BridgedLibrary::deliverFromArea(const wire::FrameView& frame)
 {
     const qint64 offset = frame.numbers[0];
     const qint64 size = frame.numbers[1];
-    if (offset < 0 || size < 0 || offset + size > m_areaBytes) {
+    const std::optional<QByteArrayView> text = m_textArea.text(offset, size);
+    if (!text) {
         endLink(QStringLiteral("the bridge placed a text of %1 bytes at %2, outside the %3 bytes "
                                "of the shared area")
                     .arg(size)
                     .arg(offset)
-                    .arg(m_areaBytes));
+                    .arg(m_textArea.usedBytes()));
         return;
     }
     if (m_events)
-        m_events->textDelivered(
-            QByteArrayView(reinterpret_cast<const char*>(m_area) + offset, size));
+        m_events->textDelivered(*text);
 }
 
-void ProcessBridge::bridgeFinished()
+void BridgedLibrary::bridgeFinished()
 {
     m_killTimer.stop();
     if (m_phase == Phase::Ended)
@@ -485,13 +412,13 @@ void ProcessBridge::bridgeFinished()
                 .arg(m_process.exitCode()));
 }
 
-void ProcessBridge::answerMissed()
+void BridgedLibrary::answerMissed()
 {
     endLink(
         QStringLiteral("the bridge did not answer within %1 s").arg(seconds(m_timeouts.answer)));
 }
 
-void ProcessBridge::fail(const QString& line)
+void BridgedLibrary::fail(const QString& line)
 {
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
     if (m_events)
@@ -500,7 +427,7 @@ void ProcessBridge::fail(const QString& line)
         m_untold = line;
 }
 
-void ProcessBridge::endLink(const QString& why)
+void BridgedLibrary::endLink(const QString& why)
 {
     if (m_phase == Phase::Ended)
         return;
@@ -511,7 +438,7 @@ void ProcessBridge::endLink(const QString& why)
     finishCall(nullptr);
 }
 
-void ProcessBridge::stopProcess(Stop stop)
+void BridgedLibrary::stopProcess(Stop stop)
 {
     m_startTimer.stop();
     if (m_process.state() == QProcess::NotRunning)

@@ -3,7 +3,7 @@
 // through the event loop, as the window waits.
 
 #include "bridgecalls.h"
-#include "processbridge.h"
+#include "bridgedlibrary.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
 #include "wirecodec.h"
@@ -18,7 +18,7 @@ using hgs::testing::returns;
 using hgs::testing::returnsAtOnce;
 using hgs::wire::Frame;
 using hgs::wire::Kind;
-using Returned = hgs::ChatBridge::Returned;
+using Returned = hgs::ChatLibrary::Returned;
 
 using hgs::testing::kLinePrefix;
 using hgs::testing::toldLine;
@@ -56,7 +56,7 @@ int requestBytes(Kind kind)
 
 } // namespace
 
-class ProcessBridgeTest : public QObject {
+class BridgedLibraryTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,7 +92,7 @@ private:
     int m_files = 0;
 };
 
-QString ProcessBridgeTest::write(const QByteArray& bytes)
+QString BridgedLibraryTest::write(const QByteArray& bytes)
 {
     const QString path = m_folder.filePath(QString::number(++m_files));
     QFile file(path);
@@ -101,9 +101,9 @@ QString ProcessBridgeTest::write(const QByteArray& bytes)
     return path;
 }
 
-QStringList ProcessBridgeTest::peer(const QByteArray& first, int requestBytes,
-                                    const QByteArray& reply, const QString& then,
-                                    const QByteArray& third)
+QStringList BridgedLibraryTest::peer(const QByteArray& first, int requestBytes,
+                                     const QByteArray& reply, const QString& then,
+                                     const QByteArray& third)
 {
     const QString script = QStringLiteral("cat \"$1\"; head -c %1 >/dev/null; cat \"$2\"; %2")
                                .arg(requestBytes)
@@ -112,7 +112,7 @@ QStringList ProcessBridgeTest::peer(const QByteArray& first, int requestBytes,
             write(first),         write(reply), write(third)};
 }
 
-void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
+void BridgedLibraryTest::callbacksNestedAndBetweenCalls()
 {
     const QByteArray reply =
         bytesOf({{Kind::Status, {}, {"6"}}, kEnd, {Kind::Text, {}, {"later"}}});
@@ -121,10 +121,10 @@ void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     {
-        hgs::ProcessBridge bridge(QStringLiteral("/bin/sh"),
-                                  peer(bytesOf({hello(lacksFetch)}), requestBytes(Kind::InitDde),
-                                       reply, QStringLiteral("exec cat >/dev/null")),
-                                  {kShort * 10, kShort * 10, kShort * 10});
+        hgs::BridgedLibrary bridge(QStringLiteral("/bin/sh"),
+                                   peer(bytesOf({hello(lacksFetch)}), requestBytes(Kind::InitDde),
+                                        reply, QStringLiteral("exec cat >/dev/null")),
+                                   {kShort * 10, kShort * 10, kShort * 10});
         // The status came inside the call; the text after its end comes between calls.
         QList<QByteArray> statusesInside;
         QList<QByteArray> textsInside;
@@ -149,7 +149,7 @@ void ProcessBridgeTest::callbacksNestedAndBetweenCalls()
     QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
 }
 
-void ProcessBridgeTest::nextCallFromInsideReturned_data()
+void BridgedLibraryTest::nextCallFromInsideReturned_data()
 {
     QTest::addColumn<QByteArray>("afterEnd");
     QTest::addColumn<QByteArray>("said");
@@ -163,21 +163,21 @@ void ProcessBridgeTest::nextCallFromInsideReturned_data()
 
 // The card makes its next call from inside the function that says the last one returned; the
 // frames that the bridge sent after the last end are not taken for the next call's.
-void ProcessBridgeTest::nextCallFromInsideReturned()
+void BridgedLibraryTest::nextCallFromInsideReturned()
 {
     QFETCH(QByteArray, afterEnd);
     QFETCH(QByteArray, said);
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     // The end of InitDDE and what follows it come in one write, before the next request is read.
-    hgs::ProcessBridge bridge(QStringLiteral("/bin/sh"),
-                              peer(bytesOf({hello()}), requestBytes(Kind::InitDde),
-                                   bytesOf({kEnd}) + afterEnd,
-                                   QStringLiteral("head -c %1 >/dev/null; cat \"$3\"; exec cat "
-                                                  ">/dev/null")
-                                       .arg(requestBytes(Kind::DapiRegister)),
-                                   bytesOf({kEnd})),
-                              {kShort * 10, kShort * 10, kShort * 10});
+    hgs::BridgedLibrary bridge(QStringLiteral("/bin/sh"),
+                               peer(bytesOf({hello()}), requestBytes(Kind::InitDde),
+                                    bytesOf({kEnd}) + afterEnd,
+                                    QStringLiteral("head -c %1 >/dev/null; cat \"$3\"; exec cat "
+                                                   ">/dev/null")
+                                        .arg(requestBytes(Kind::DapiRegister)),
+                                    bytesOf({kEnd})),
+                               {kShort * 10, kShort * 10, kShort * 10});
     int registered = 0;
     QVERIFY(returns([&](Returned returned) {
         bridge.initDde(kTitle, events, [&, returned] {
@@ -201,11 +201,11 @@ void ProcessBridgeTest::nextCallFromInsideReturned()
 // A fetch that the library answers after a second: the call returns at once, the event loop
 // runs meanwhile, and the text comes with the call's end. A second call made meanwhile returns at
 // once without being made.
-void ProcessBridgeTest::slowCallLeavesTheThreadFree()
+void BridgedLibraryTest::slowCallLeavesTheThreadFree()
 {
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
-    hgs::ProcessBridge bridge(
+    hgs::BridgedLibrary bridge(
         QStringLiteral("/bin/sh"),
         peer(bytesOf({hello()}), requestBytes(Kind::InitDde), bytesOf({kEnd}),
              QStringLiteral("head -c %1 >/dev/null; sleep 1; cat \"$3\"; exec cat >/dev/null")
@@ -240,26 +240,26 @@ void ProcessBridgeTest::slowCallLeavesTheThreadFree()
     QCOMPARE(stderrLines.lines(), QList<QByteArray>());
 }
 
-void ProcessBridgeTest::searchedLibraryIsNamed_data()
+void BridgedLibraryTest::searchedLibraryIsNamed_data()
 {
-    QTest::addColumn<hgs::ProcessBridge::Library>("library");
+    QTest::addColumn<hgs::BridgedLibrary::Library>("library");
     QTest::addColumn<QList<QByteArray>>("said");
-    QTest::newRow("named") << hgs::ProcessBridge::Library::Named << QList<QByteArray>();
-    QTest::newRow("searched") << hgs::ProcessBridge::Library::Searched
+    QTest::newRow("named") << hgs::BridgedLibrary::Library::Named << QList<QByteArray>();
+    QTest::newRow("searched") << hgs::BridgedLibrary::Library::Searched
                               << QList<QByteArray>{"HGS_Player: the chat bridge found \"wadapi\" "
                                                    "by searching and loaded Z:\\chat\\wadapi.dll"};
 }
 
-void ProcessBridgeTest::searchedLibraryIsNamed()
+void BridgedLibraryTest::searchedLibraryIsNamed()
 {
-    QFETCH(hgs::ProcessBridge::Library, library);
+    QFETCH(hgs::BridgedLibrary::Library, library);
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
     {
-        hgs::ProcessBridge bridge(QStringLiteral("/bin/sh"),
-                                  peer(bytesOf({hello()}), requestBytes(Kind::InitDde),
-                                       bytesOf({kEnd}), QStringLiteral("exec cat >/dev/null")),
-                                  {kShort * 10, kShort * 10, kShort * 10}, library);
+        hgs::BridgedLibrary bridge(QStringLiteral("/bin/sh"),
+                                   peer(bytesOf({hello()}), requestBytes(Kind::InitDde),
+                                        bytesOf({kEnd}), QStringLiteral("exec cat >/dev/null")),
+                                   {kShort * 10, kShort * 10, kShort * 10}, library);
         QVERIFY(returns([&](Returned returned) { bridge.initDde(kTitle, events, returned); }));
         QVERIFY(bridge.isLinked());
     }
@@ -268,7 +268,7 @@ void ProcessBridgeTest::searchedLibraryIsNamed()
     QVERIFY(events.failures.isEmpty());
 }
 
-void ProcessBridgeTest::brokenBridgeEndsTheLink_data()
+void BridgedLibraryTest::brokenBridgeEndsTheLink_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
@@ -345,7 +345,7 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink_data()
         << false;
 }
 
-void ProcessBridgeTest::brokenBridgeEndsTheLink()
+void BridgedLibraryTest::brokenBridgeEndsTheLink()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
@@ -356,7 +356,7 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink()
     hgs::testing::RecordingEvents events;
     QElapsedTimer clock;
     clock.start();
-    hgs::ProcessBridge bridge(program, arguments, {kShort, kShort, kShort * 3});
+    hgs::BridgedLibrary bridge(program, arguments, {kShort, kShort, kShort * 3});
     // The call returns, after the link has ended during it or before it.
     qsizetype failuresWhenReturned = -1;
     QVERIFY(returns([&](Returned returned) {
@@ -389,7 +389,7 @@ void ProcessBridgeTest::brokenBridgeEndsTheLink()
     QCOMPARE(failuresWhenReturned, afterCall ? 0 : 1);
 }
 
-void ProcessBridgeTest::abandonedCallReturns_data()
+void BridgedLibraryTest::abandonedCallReturns_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("fetch");
@@ -411,13 +411,13 @@ void ProcessBridgeTest::abandonedCallReturns_data()
 
 // As the card ends: the call under way returns at once, and the bridge is gone within about a
 // second, killed when it does not end by itself.
-void ProcessBridgeTest::abandonedCallReturns()
+void BridgedLibraryTest::abandonedCallReturns()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, fetch);
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
-    hgs::ProcessBridge bridge(
+    hgs::BridgedLibrary bridge(
         QStringLiteral("/bin/sh"), arguments,
         {std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::seconds(30)});
     int returned = 0;
@@ -445,14 +445,14 @@ void ProcessBridgeTest::abandonedCallReturns()
     QCOMPARE(events.failures, QStringList{QString::fromLatin1(line)});
 }
 
-void ProcessBridgeTest::abandonWithoutCallDoesNothing()
+void BridgedLibraryTest::abandonWithoutCallDoesNothing()
 {
     hgs::testing::StderrCapture stderrLines;
     hgs::testing::RecordingEvents events;
-    hgs::ProcessBridge bridge(QStringLiteral("/bin/sh"),
-                              peer(bytesOf({hello()}), requestBytes(Kind::InitDde), bytesOf({kEnd}),
-                                   QStringLiteral("exec cat >/dev/null")),
-                              {kShort * 10, kShort * 10, kShort * 10});
+    hgs::BridgedLibrary bridge(QStringLiteral("/bin/sh"),
+                               peer(bytesOf({hello()}), requestBytes(Kind::InitDde),
+                                    bytesOf({kEnd}), QStringLiteral("exec cat >/dev/null")),
+                               {kShort * 10, kShort * 10, kShort * 10});
     QVERIFY(returns([&](Returned returned) { bridge.initDde(kTitle, events, returned); }));
     bridge.abandonCall();
     QVERIFY(bridge.isLinked());
@@ -461,5 +461,5 @@ void ProcessBridgeTest::abandonWithoutCallDoesNothing()
     QVERIFY(events.failures.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(ProcessBridgeTest)
-#include "tst_processbridge.moc"
+QTEST_GUILESS_MAIN(BridgedLibraryTest)
+#include "tst_bridgedlibrary.moc"

@@ -3,16 +3,16 @@
 // library and relays its calls and callbacks over its standard input and output. Nothing here
 // waits on the calling thread: a call writes its request and returns, the bridge's frames are
 // read from the event loop as they come, and the call's end frame says that the call has
-// returned. Callbacks reach BridgeEvents as they arrive: between a request and its end they
+// returned. Callbacks reach LibraryEvents as they arrive: between a request and its end they
 // belong to that call, otherwise they come between calls.
 
-#include "chatbridge.h"
+#include "chatlibrary.h"
+#include "sharedtextarea.h"
 #include "wirecodec.h"
 
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -21,7 +21,7 @@
 
 namespace hgs {
 
-class ProcessBridge final : public QObject, public ChatBridge {
+class BridgedLibrary final : public QObject, public ChatLibrary {
     Q_OBJECT
 
 public:
@@ -45,19 +45,19 @@ public:
     // the bridge shares with the card is named to it as two more arguments, --text-area and the
     // file's path. A library that the bridge found by searching is named in one line, so that a
     // player who meant to reach the real chat knows at once which one it is.
-    ProcessBridge(const QString& program, const QStringList& arguments, Timeouts timeouts,
-                  Library library = Library::Named);
-    ProcessBridge(const QString& program, const QStringList& arguments)
-        : ProcessBridge(program, arguments, Timeouts{})
+    BridgedLibrary(const QString& program, const QStringList& arguments, Timeouts timeouts,
+                   Library library = Library::Named);
+    BridgedLibrary(const QString& program, const QStringList& arguments)
+        : BridgedLibrary(program, arguments, Timeouts{})
     {}
     // Ends the bridge if it still runs: it is asked to stop, and killed when it has not within
     // half a second. A call under way then never returns.
-    ~ProcessBridge() override;
+    ~BridgedLibrary() override;
 
     // A call made while another has not returned yet is a fault of the caller: it returns at
     // once and is not made. So is one made on a link that has ended, or of a function that the
     // library lacks.
-    void initDde(const QByteArray& title, BridgeEvents& events, Returned returned) override;
+    void initDde(const QByteArray& title, LibraryEvents& events, Returned returned) override;
     void dapiRegister(const QByteArray& title, Returned returned) override;
     void dapiGetAllText(const QByteArray& title, Returned returned) override;
     void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
@@ -70,7 +70,7 @@ public:
     // False once the link has ended: the bridge failed, or the library could not be loaded.
     bool isLinked() const { return m_phase != Phase::Ended; }
     // Whether the bridge took the shared text area for long texts.
-    bool usesTextArea() const { return m_areaBytes > 0; }
+    bool usesTextArea() const { return m_textArea.usedBytes() > 0; }
     // The bridge's process id while it runs, else 0.
     qint64 processId() const { return m_process.processId(); }
 
@@ -107,10 +107,6 @@ private:
     void deliverFromArea(const wire::FrameView& frame);
     void bridgeFinished();
     void answerMissed();
-    // Makes and maps the file of the shared text area; its path as the bridge sees it, or
-    // nothing when there is none.
-    std::optional<QString> makeTextArea();
-    void dropTextArea();
     // Says `line` (after the application title) and tells it to the events, or keeps it for
     // them until initDde when they are not there yet.
     void fail(const QString& line);
@@ -125,17 +121,11 @@ private:
     // All the bytes taken from the bridge so far.
     std::uint64_t m_takenBytes = 0;
     Phase m_phase = Phase::Starting;
-    BridgeEvents* m_events = nullptr;
+    LibraryEvents* m_events = nullptr;
     // A fault that came before there were events to tell.
     std::optional<QString> m_untold;
     std::int32_t m_functions = 0;
-    // The shared text area while the bridge uses it: its file, unnamed once the bridge has it
-    // open, and its bytes.
-    QTemporaryFile m_areaFile;
-    const uchar* m_area = nullptr;
-    qint64 m_areaMapped = 0;
-    // What of it the bridge uses.
-    qint64 m_areaBytes = 0;
+    SharedTextArea m_textArea;
     // The call made and not yet returned: waiting for the hello, or its request sent.
     std::optional<Call> m_call;
     bool m_requestRuns = false;

@@ -3,7 +3,7 @@
 // bridge program (under Wine where the card is no Windows program). The one place that knows
 // that platform difference.
 
-#include "chatbridge.h"
+#include "chatlibrary.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,7 +59,7 @@ public:
     explicit ChosenLink(const LinkOptions& options);
     ~ChosenLink();
 
-    ChatBridge& bridge() { return *m_bridge; }
+    ChatLibrary& library() { return *m_library; }
     // Whether no chat library was set up or found, so the card plays in its built-in room.
     bool playsInBuiltInRoom() const;
 
@@ -67,8 +67,8 @@ private:
     // A link to no library, for the reason `why`.
     void noLink(const QString& why);
 
-    std::unique_ptr<WadapiLibrary> m_library;
-    std::unique_ptr<ChatBridge> m_bridge;
+    std::unique_ptr<WadapiLibrary> m_loader;
+    std::unique_ptr<ChatLibrary> m_library;
 };
 
 } // namespace hgs

@@ -1,8 +1,8 @@
 #pragma once
-// A scripted bridge library inside the test: it records every call with its arguments as bytes,
+// A scripted chat library inside the test: it records every call with its arguments as bytes,
 // and reports statuses and chat texts nested inside the calls, as the real library does.
 
-#include "chatbridge.h"
+#include "chatlibrary.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,7 +21,7 @@ struct BridgeCall {
     bool operator==(const BridgeCall&) const = default;
 };
 
-class FakeChatBridge final : public ChatBridge {
+class FakeChatLibrary final : public ChatLibrary {
 public:
     // Each fetch delivers this text, when set.
     std::optional<QByteArray> chatText;
@@ -33,7 +33,7 @@ public:
     std::function<void(const QByteArray& target, const QByteArray& text)> onSend;
 
     std::vector<BridgeCall> calls;
-    BridgeEvents* events = nullptr;
+    LibraryEvents* events = nullptr;
 
     // The functions called, in order.
     QList<QByteArray> functionNames() const;
@@ -44,7 +44,7 @@ public:
     QStringList faults;
 
     // Every call returns before it returns, as a library in the process does.
-    void initDde(const QByteArray& title, BridgeEvents& bridgeEvents, Returned returned) override;
+    void initDde(const QByteArray& title, LibraryEvents& bridgeEvents, Returned returned) override;
     void dapiRegister(const QByteArray& title, Returned returned) override;
     void dapiGetAllText(const QByteArray& title, Returned returned) override;
     void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,

@@ -29,6 +29,8 @@
 // sends its next request, when the bridge starts again from 0. A text that does not fit, or that
 // comes between requests, goes through the pipe as before.
 
+#include "wadapiabi.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -71,7 +73,8 @@ enum class Kind : std::uint8_t {
     TextInArea,     // offset, byte count: a delivered text that lies in the shared text area
 };
 
-// The library's six functions, as bits of Hello's second number.
+// The library's six functions in the order of wadapi::kFunctionNames, as bits of Hello's second
+// number.
 enum class Function : unsigned {
     InitDde,
     DapiRegister,
@@ -80,7 +83,7 @@ enum class Function : unsigned {
     DapiUnregister,
     KillDde,
 };
-inline constexpr unsigned kFunctionCount = 6;
+inline constexpr unsigned kFunctionCount = unsigned(wadapi::kFunctionNames.size());
 inline constexpr std::int32_t kAllFunctions = (1 << kFunctionCount) - 1;
 
 inline constexpr std::int32_t functionBit(Function function)

@@ -1,10 +1,11 @@
-#include "bridgechoice.h"
+#include "librarychoice.h"
 
-#include "librarybridge.h"
+#include "bridgedlibrary.h"
+#include "inprocesslibrary.h"
 #include "linklog.h"
-#include "processbridge.h"
+#include "programfolders.h"
+#include "wadapilibrary.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,13 +61,7 @@ bool LinkOptions::usesBridge() const
 
 QStringList bridgeFolders()
 {
-    QStringList folders;
-    if (QCoreApplication::instance()) {
-        const QDir programFolder(QCoreApplication::applicationDirPath());
-        folders << programFolder.absolutePath()
-                << QDir::cleanPath(programFolder.absoluteFilePath(HGS_BRIDGEDIR_FROM_BINDIR));
-    }
-    return folders;
+    return programFolders(QStringLiteral(HGS_BRIDGEDIR_FROM_BINDIR));
 }
 
 QString pathForBridge(const QString& path)
@@ -120,9 +115,9 @@ ChosenLink::ChosenLink(const LinkOptions& options)
         return;
     }
     if (!options.usesBridge()) {
-        m_library = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
-                                              : std::make_unique<WadapiLibrary>(options.library);
-        m_bridge = std::make_unique<LibraryBridge>(m_library->functions(), m_library->faults());
+        m_loader = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
+                                             : std::make_unique<WadapiLibrary>(options.library);
+        m_library = std::make_unique<InProcessLibrary>(m_loader->functions(), m_loader->faults());
         return;
     }
     const auto command = bridgeCommand(options, bridgeFolders());
@@ -130,10 +125,10 @@ ChosenLink::ChosenLink(const LinkOptions& options)
         // The bridge, and Wine's own programs that it starts, run in the chat client's prefix.
         if (!options.winePrefix.isEmpty())
             qputenv("WINEPREFIX", QFile::encodeName(options.winePrefix));
-        m_bridge = std::make_unique<ProcessBridge>(
-            start->program, start->arguments, ProcessBridge::Timeouts{},
-            options.library.isEmpty() ? ProcessBridge::Library::Searched
-                                      : ProcessBridge::Library::Named);
+        m_library = std::make_unique<BridgedLibrary>(
+            start->program, start->arguments, BridgedLibrary::Timeouts{},
+            options.library.isEmpty() ? BridgedLibrary::Library::Searched
+                                      : BridgedLibrary::Library::Named);
         return;
     }
     noLink(std::get<QString>(command));
@@ -143,12 +138,12 @@ void ChosenLink::noLink(const QString& why)
 {
     const QString fault = why + QStringLiteral("; the card runs without a chat link");
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault;
-    m_bridge = std::make_unique<LibraryBridge>(wadapi::Functions{}, QStringList{fault});
+    m_library = std::make_unique<InProcessLibrary>(wadapi::Functions{}, QStringList{fault});
 }
 
 bool ChosenLink::playsInBuiltInRoom() const
 {
-    return m_library && m_library->isBuiltInRoom();
+    return m_loader && m_loader->isBuiltInRoom();
 }
 
 ChosenLink::~ChosenLink() = default;

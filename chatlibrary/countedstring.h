@@ -1,6 +1,7 @@
 #pragma once
 // Texts as the library takes and gives them: a 32-bit byte count, the bytes, one zero byte, passed
-// as the address of the first byte. Built exactly as the card's own link builds them.
+// as the address of the first byte. The standard library only, so that the card and the 32-bit
+// Windows bridge build the same strings.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-namespace hgs::bridge {
+namespace hgs::wadapi {
 
-class CountedText {
+class CountedString {
 public:
-    explicit CountedText(std::string_view bytes) : m_storage(kCountSize + bytes.size() + 1)
+    explicit CountedString(std::string_view bytes) : m_storage(kCountSize + bytes.size() + 1)
     {
         const auto count = std::int32_t(bytes.size());
         std::memcpy(m_storage.data(), &count, kCountSize);
@@ -49,4 +50,4 @@ inline std::string_view inboundText(const char* text)
     return count <= 0 ? std::string_view() : std::string_view(text, std::size_t(count));
 }
 
-} // namespace hgs::bridge
+} // namespace hgs::wadapi
