@@ -3,6 +3,7 @@
 // Processes are found through /proc by the prefix in their environment.
 
 #include "librarychoice.h"
+#include "winetests.h"
 #include "wirecodec.h"
 
 #include <QDir>
@@ -159,12 +160,9 @@ private:
 
 void BridgeProcessTest::initTestCase()
 {
+    if (const char* why = hgs::testing::whyNoWineTests(QStringLiteral(HGS_BRIDGE_PROGRAM)))
+        QSKIP(why);
     m_wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (m_wine.isEmpty())
-        QSKIP("wine is not installed (Debian: apt-get install wine wine32); the Wine tests skip");
-    if (!QFileInfo::exists(QStringLiteral(HGS_BRIDGE_PROGRAM)))
-        QSKIP("the bridge program was not cross-built (no i686-w64-mingw32-g++-posix); the Wine "
-              "tests skip");
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
     m_prefixEntry = "WINEPREFIX=" + qgetenv("WINEPREFIX");
     QVERIFY(m_dir.isValid());

@@ -10,6 +10,7 @@
 #include "hogsnort.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
+#include "winetests.h"
 #include "wireformat.h"
 
 #include <QDir>
@@ -110,12 +111,9 @@ private:
 
 void WineBridgeTest::initTestCase()
 {
+    if (const char* why = hgs::testing::whyNoWineTests(QStringLiteral(HGS_BRIDGE_PROGRAM)))
+        QSKIP(why);
     m_wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (m_wine.isEmpty())
-        QSKIP("wine is not installed (Debian: apt-get install wine wine32); the Wine tests skip");
-    if (!QFileInfo::exists(QStringLiteral(HGS_BRIDGE_PROGRAM)))
-        QSKIP("the bridge program was not cross-built (no i686-w64-mingw32-g++-posix); the Wine "
-              "tests skip");
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
     QVERIFY(m_runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));

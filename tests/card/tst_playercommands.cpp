@@ -36,6 +36,23 @@ void runCommand(Card& card, const QString& command)
         QFAIL("unknown command");
 }
 
+// An open card whose busy answers (the first attempt's "6") wait until the test lets them go on.
+struct HeldWaitRig {
+    HeldWaitRig()
+    {
+        library.statuses.assign({"6", "0"});
+        card.open();
+    }
+
+    FakeChatLibrary library;
+    std::function<void()> waitOver;
+    ChatLink link{library, [this](std::chrono::milliseconds, std::function<void()> over) {
+                      waitOver = std::move(over);
+                  }};
+    Card card{link, withHost(QStringLiteral("Hoggy"))};
+    RecordingScreen screen{card};
+};
+
 } // namespace
 
 class PlayerCommandsTest : public QObject {
@@ -201,19 +218,12 @@ private slots:
     // has ended, in the order of the requests; a request made during an end is dropped.
     void requestsMeanwhileWaitTheirTurn()
     {
-        FakeChatLibrary bridge;
-        bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
-        bridge.statuses.assign({"6", "0"});
-        std::function<void()> waitOver;
-        ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
-            waitOver = std::move(over);
-        });
-        Card card(link, withHost(QStringLiteral("Hoggy")));
-        RecordingScreen screen(card);
-        card.open();
+        HeldWaitRig rig;
+        Card& card = rig.card;
+        rig.library.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
         QStringList events;
-        bridge.onFetch = [&] { events.append(QStringLiteral("fetch")); };
-        bridge.onSend = [&](const QByteArray&, const QByteArray& text) {
+        rig.library.onFetch = [&] { events.append(QStringLiteral("fetch")); };
+        rig.library.onSend = [&](const QByteArray&, const QByteArray& text) {
             events.append(QStringLiteral("send ") + codepage::decode(text));
         };
 
@@ -223,7 +233,7 @@ private slots:
         card.pass();
         QCOMPARE(events, QStringList{"send " + QString::fromUtf16(u"\u0152ROLLthepigs\u0153")});
 
-        waitOver();
+        rig.waitOver();
 
         QTRY_VERIFY(!card.isBusy());
         QCOMPARE(
@@ -237,30 +247,23 @@ private slots:
     // that waited; then the link is closed.
     void endStopsTheCommandWhereItWaits()
     {
-        FakeChatLibrary bridge;
-        bridge.statuses.assign({"6", "0"});
-        std::function<void()> waitOver;
-        ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
-            waitOver = std::move(over);
-        });
-        Card card(link, withHost(QStringLiteral("Hoggy")));
-        RecordingScreen screen(card);
+        HeldWaitRig rig;
+        Card& card = rig.card;
         int ended = 0;
         QObject::connect(&card, &Card::ended, [&] { ++ended; });
-        card.open();
         card.roll();
         card.update();
 
         card.end();
-        waitOver();
+        rig.waitOver();
         card.pass();
 
         QCOMPARE(ended, 1);
         QVERIFY(!card.isBusy());
-        QCOMPARE(bridge.functionNames(),
+        QCOMPARE(rig.library.functionNames(),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiCommunicate", "DapiUnregister",
                                  "KillDDE"}));
-        QVERIFY(screen.messages.isEmpty());
+        QVERIFY(rig.screen.messages.isEmpty());
     }
 
     // A message that the card tells waits for the command under way, and comes before the
