@@ -38,8 +38,11 @@ qint64 freeBytes(const QString& folder)
 std::optional<QString> SharedTextArea::make()
 {
     // In the user's own runtime folder (memory, and no one else's to read), else the temporary
-    // folder; the file is the user's alone either way.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // folder; the file is the user's alone either way. Without a session's runtime folder Qt
+    // would make one of its own and say so on standard error: the temporary folder serves.
+    QString folder;
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
     // Its bytes take room only as texts are written into them, and a text that finds the folder
