@@ -12,7 +12,11 @@ fail() {
     echo "package: FAIL: $*" >&2
     exit 1
 }
-[ "$(id -u)" -eq 0 ] || fail "run as root: the package is installed and purged"
+if [ "$(id -u)" -ne 0 ]; then
+    # The package is installed and purged: as root, or through sudo where it asks no password.
+    command -v sudo >/dev/null && sudo -n true 2>/dev/null && exec sudo -n -E bash "$0" "$@"
+    fail "run as root: the package is installed and purged"
+fi
 "$root/scripts/deps.sh" --test
 "$root/scripts/deps.sh" --package
 
