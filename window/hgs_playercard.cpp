@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QWindow>
 
 namespace hgs {
 namespace {
@@ -144,11 +145,7 @@ HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, CardState start, QString scratchP
     setPalette(palette);
     setAutoFillBackground(true);
 
-    // At the screen's own pixels, so that the pigs are as sharp as the texts on a scaled screen.
-    const std::array<QImage, kPigPictureCount> pictures = pigPictures(devicePixelRatioF());
-    for (std::size_t index = 0; index < pictures.size(); ++index)
-        m_pigpic[index] = QPixmap::fromImage(pictures[index]);
-
+    drawPictures();
     createControls();
     applyCardFont(*this);
     setFocusOrder();
@@ -210,10 +207,32 @@ void HGS_PlayerCard::load()
     m_card.open();
 }
 
+void HGS_PlayerCard::drawPictures()
+{
+    // At the screen's own pixels, so that the pigs are as sharp as the texts on a scaled screen.
+    m_picturesRatio = devicePixelRatioF();
+    const std::array<QImage, kPigPictureCount> pictures = pigPictures(m_picturesRatio);
+    for (std::size_t index = 0; index < pictures.size(); ++index)
+        m_pigpic[index] = QPixmap::fromImage(pictures[index]);
+}
+
+void HGS_PlayerCard::screenChanged()
+{
+    if (devicePixelRatioF() == m_picturesRatio)
+        return;
+    drawPictures();
+    showState();
+}
+
 void HGS_PlayerCard::showEvent(QShowEvent* event)
 {
     load();
     QWidget::showEvent(event);
+    // The window moved to a screen of another pixel ratio: the pigs follow.
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &HGS_PlayerCard::screenChanged,
+                Qt::UniqueConnection);
+    screenChanged();
     if (m_messageBeforeShow) {
         // Once the window is on the screen, so that the box has the card to stand beside.
         QMetaObject::invokeMethod(

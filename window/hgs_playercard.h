@@ -44,6 +44,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The picture store at the window's device pixel ratio, drawn anew when that changes.
+    void drawPictures();
+    void screenChanged();
     void createControls();
     void setFocusOrder();
     void connectCard();
@@ -61,6 +64,7 @@ private:
     std::optional<QString> m_messageBeforeShow;
     // The picture store, loaded once.
     std::array<QPixmap, kPigPictureCount> m_pigpic;
+    qreal m_picturesRatio = 0;
 
     QPushButton* m_regcard = nullptr;
     QPushButton* m_rollPigs = nullptr;

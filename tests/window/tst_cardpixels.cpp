@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,7 @@ private slots:
     void linesShowBlackOnWhite();
     void pigsAreDrawnAtTheScreensPixels_data();
     void pigsAreDrawnAtTheScreensPixels();
+    void pigsFollowTheWindowToAnotherScreen();
 
 private:
     qreal m_ratio = 1;
@@ -250,6 +253,42 @@ void CardPixelsTest::pigsAreDrawnAtTheScreensPixels()
     QImage seen = shown;
     seen.setDevicePixelRatio(1);
     QCOMPARE(seen, expected);
+}
+
+// Shown on a screen, and moved to one of another pixel ratio and back, the card draws its pigs
+// for the screen it is on: the squares show the store's pictures for that screen's pixels, never
+// those of another screen enlarged or shrunk.
+void CardPixelsTest::pigsFollowTheWindowToAnotherScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* first = screens.first();
+    const auto other = std::find_if(screens.begin(), screens.end(), [&](QScreen* screen) {
+        return screen->devicePixelRatio() != first->devicePixelRatio();
+    });
+    if (other == screens.end())
+        QSKIP("one pixel ratio on every screen here (the two-screen run has two)");
+    CardRig rig(QApplication::palette());
+    QVERIFY(QTest::qWaitForWindowExposed(&*rig.window));
+    const auto shownPig = [&] {
+        const qreal ratio = rig.window->devicePixelRatioF();
+        const QWidget* pig = rig.window->findChild<QWidget*>(QStringLiteral("firstpig"));
+        const int size = qRound(hgs::pigart::kPictureSize * ratio);
+        QImage seen =
+            rig.grab().copy(qRound(pig->x() * ratio), qRound(pig->y() * ratio), size, size);
+        seen.setDevicePixelRatio(1);
+        return seen;
+    };
+    const auto storePig = [](qreal ratio) {
+        QImage picture = hgs::pigPictures(ratio)[1].convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(1);
+        return picture;
+    };
+
+    for (QScreen* screen : {first, *other, first}) {
+        rig.window->windowHandle()->setScreen(screen);
+        QTRY_COMPARE(rig.window->devicePixelRatioF(), screen->devicePixelRatio());
+        QCOMPARE(shownPig(), storePig(screen->devicePixelRatio()));
+    }
 }
 
 QTEST_MAIN(CardPixelsTest)
