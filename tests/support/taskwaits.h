@@ -10,7 +10,8 @@ namespace hgs::testing {
 
 template <typename Value> Task<> keepResult(Task<Value> task, std::optional<Value>& into)
 {
-    // Awaited on a line of its own: GCC 12 miscompiles a co_await inside an argument.
+    // Awaited in a statement of its own, as everywhere: GCC 12 miscompiles some co_await
+    // inside larger expressions.
     Value value = co_await task;
     into.emplace(std::move(value));
 }
