@@ -22,7 +22,13 @@ fi
 
 # Built as Debian's builders build (dh exports these).
 eval "$(dpkg-buildflags --export=sh)"
-deb="$("$root/scripts/package.sh" | tee /dev/stderr | tail -n 1)"
+# The build's lines go on to standard error as they come (a tee to /dev/stderr would open the
+# log file anew and empty it, where CI gathers both outputs into one); its last line is the path.
+deb=""
+while IFS= read -r line; do
+    printf '%s\n' "$line" >&2
+    deb="$line"
+done < <("$root/scripts/package.sh")
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 [ -f "$deb" ] || fail "no package was made"
 echo "package: made $deb"
