@@ -46,18 +46,22 @@ void Card::open()
     if (m_linkPhase != LinkPhase::NotOpened || m_ending)
         return;
     m_linkPhase = LinkPhase::Open;
-    m_busy = true;
-    m_running = openLink();
-    m_running.whenEnded([this] {
-        m_busy = false;
-        // From the event loop: the faults found while opening are told after the window shows.
+    // From the event loop: the faults found while opening are told after the window shows.
+    if (run(m_link.openChatLink()))
         QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
-    });
 }
 
-Task<> Card::openLink()
+bool Card::run(Task<> task)
 {
-    co_await m_link.openChatLink();
+    m_running = std::move(task);
+    if (m_running.isDone())
+        return true;
+    m_busy = true;
+    m_running.whenEnded([this] {
+        m_busy = false;
+        QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
+    });
+    return false;
 }
 
 void Card::update()
@@ -108,23 +112,18 @@ void Card::runNext()
         return;
     // A command of a library in this process runs to its end at once; the next follows.
     while (!m_messages.empty() || !m_requests.empty()) {
+        bool ended = false;
         if (!m_messages.empty()) {
             QString text = std::move(m_messages.front());
             m_messages.pop_front();
-            m_running = tellPlayer(std::move(text));
+            ended = run(tellPlayer(std::move(text)));
         } else {
             Step step = std::move(m_requests.front());
             m_requests.pop_front();
-            m_running = step();
+            ended = run(step());
         }
-        if (!m_running.isDone()) {
-            m_busy = true;
-            m_running.whenEnded([this] {
-                m_busy = false;
-                QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
-            });
+        if (!ended)
             return;
-        }
     }
     m_running = {};
     emit idle();
@@ -158,7 +157,7 @@ void Card::end()
         return;
     }
     m_linkPhase = LinkPhase::Closed;
-    m_closing = closeLink();
+    m_closing = m_link.closeChatLink();
     if (m_closing.isDone()) {
         emit ended();
         return;
@@ -169,11 +168,6 @@ void Card::end()
             m_link.abandonCall();
     });
     m_closing.whenEnded([this] { emit ended(); });
-}
-
-Task<> Card::closeLink()
-{
-    co_await m_link.closeChatLink();
 }
 
 void Card::showRoll()

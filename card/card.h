@@ -79,8 +79,9 @@ private:
     void request(Step step);
     void runNext();
 
-    Task<> openLink();
-    Task<> closeLink();
+    // Makes `task` the card's work under way; true when it ended at once, else it goes on from
+    // the event loop and the card takes the next when it ends.
+    bool run(Task<> task);
     Task<> updateCommand();
     Task<> rollCommand();
     Task<> passCommand();

@@ -91,10 +91,11 @@ ChatLink::ChatLink(ChatLibrary& library, Wait wait)
       m_title(codepage::encode(QStringView(kApplicationTitle)))
 {}
 
-Task<> ChatLink::returned(std::function<void(ChatLibrary::Returned)> call)
+Resumed<Done> ChatLink::returned(std::function<void(ChatLibrary::Returned)> call)
 {
-    co_await Resumed<Done>(
-        [&](Resumed<Done>::Resume resume) { call([resume = std::move(resume)] { resume({}); }); });
+    return Resumed<Done>([call = std::move(call)](Resumed<Done>::Resume resume) {
+        call([resume = std::move(resume)] { resume({}); });
+    });
 }
 
 Task<> ChatLink::openChatLink()

@@ -62,8 +62,8 @@ public:
 
 private:
     static void waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over);
-    // Makes one library call and waits until it has returned.
-    Task<> returned(std::function<void(ChatLibrary::Returned)> call);
+    // Awaits one library call: makes it, and goes on once it has returned.
+    static Resumed<Done> returned(std::function<void(ChatLibrary::Returned)> call);
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;

@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
