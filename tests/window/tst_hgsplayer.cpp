@@ -2,7 +2,9 @@
 // client as the close box does; on a display it cannot reach, it says so in one line.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -28,13 +30,17 @@ private slots:
     void endingSignalClosesTheLink_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        // Started as the desktop entry starts it: in a folder of the card's own.
+        QTest::addColumn<bool>("stateFolder");
+        QTest::newRow("SIGTERM") << SIGTERM << false;
+        QTest::newRow("SIGINT") << SIGINT << false;
+        QTest::newRow("SIGHUP") << SIGHUP << false;
+        QTest::newRow("SIGTERM, from the desktop entry") << SIGTERM << true;
     }
     void endingSignalClosesTheLink()
     {
         QFETCH(int, signal);
+        QFETCH(bool, stateFolder);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString log = folder.filePath(QStringLiteral("calls.log"));
@@ -43,14 +49,25 @@ private slots:
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
                            QStringLiteral(HGS_RECORDING_LIBRARY_DIR));
         environment.insert(QStringLiteral("RECORDING_WADAPI_LOG"), log);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.filePath("state"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(HGS_PLAYER_PROGRAM), {});
+        program.start(QStringLiteral(HGS_PLAYER_PROGRAM),
+                      stateFolder ? QStringList{QStringLiteral("--state-folder")} : QStringList{});
         QVERIFY(program.waitForStarted());
         // Registered: the program has loaded its window and watches for the signals.
         QTRY_VERIFY_WITH_TIMEOUT(recordedCalls(log).contains("DapiRegister"), 20000);
+        // Where it keeps its copy of the chat: the current folder, or a folder of its own that
+        // no one else may read.
+        const QString works = stateFolder ? folder.filePath("state/hgs-player") : folder.path();
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(program.processId())).symLinkTarget(),
+                 QFileInfo(works).canonicalFilePath());
+        // (Qt's user bits, 0x0700, are the owner's as this user sees them.)
+        if (stateFolder)
+            QCOMPARE(QFileInfo(works).permissions() & ~QFileDevice::Permissions(0x0700),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
 
@@ -86,6 +103,95 @@ private slots:
         QCOMPARE(program.readAllStandardError(),
                  QByteArray("hgs-player: cannot open display :4321\n"));
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // What the command line refuses ends the program at once, display or not, with one line that
+    // names it and a status of 2.
+    void commandLineRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("stray argument")
+            << QStringList{QStringLiteral("stray")}
+            << QByteArray("hgs-player: unexpected argument 'stray' (see hgs-player --help)\n");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--bogus")}
+            << QByteArray("hgs-player: Unknown option 'bogus' (see hgs-player --help)\n");
+        QTest::newRow("nothing to remember")
+            << QStringList{QStringLiteral("--remember")}
+            << QByteArray("hgs-player: --remember needs --library, --wine or --wine-prefix to "
+                          "keep (see hgs-player --help)\n");
+    }
+    void commandLineRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, line);
+        QProcess program;
+        program.setProcessEnvironment(withoutDisplay());
+        program.start(QStringLiteral(HGS_PLAYER_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(program.readAllStandardError(), line);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // --help names the program as a player calls it, whatever path started it, and tells the
+    // options that keep the settings.
+    void helpNamesTheProgram()
+    {
+        QProcess program;
+        program.setProcessEnvironment(withoutDisplay());
+        program.start(QStringLiteral(HGS_PLAYER_PROGRAM), {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray help = program.readAllStandardOutput();
+        QVERIFY2(help.startsWith("Usage: hgs-player [options]\n"), help.constData());
+        for (const char* option : {"--remember", "--wine-prefix", "--state-folder", "--library"})
+            QVERIFY2(help.contains(option), option);
+    }
+
+    // --remember keeps what it is given in the settings file, also where no display can be
+    // reached: the library as an absolute path, the prefix as given.
+    void rememberKeepsTheSettings()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString library = folder.filePath(QStringLiteral("wadapi.dll"));
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(HGS_PLAYER_PROGRAM),
+                      {QStringLiteral("--library"), QStringLiteral("wadapi.dll"),
+                       QStringLiteral("--wine-prefix"), QStringLiteral("/home/pat/.wine"),
+                       QStringLiteral("--remember")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 1);
+        const QString settingsFile = folder.filePath("config/hgs-player/hgs-player.conf");
+        QVERIFY2(
+            program.readAllStandardError().contains(
+                "hgs-player: kept the chat library's settings in " + settingsFile.toLocal8Bit()),
+            "no line about the settings kept");
+        const QSettings settings(settingsFile, QSettings::IniFormat);
+        QCOMPARE(settings.value("library").toString(), library);
+        QCOMPARE(settings.value("winePrefix").toString(), QStringLiteral("/home/pat/.wine"));
+        QVERIFY(!settings.contains("wine"));
+    }
+
+private:
+    // The environment of a program started where no display is: a terminal without a desktop.
+    static QProcessEnvironment withoutDisplay()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_MESSAGE_PATTERN"})
+            environment.remove(QString::fromLatin1(name));
+        return environment;
     }
 };
 
