@@ -233,16 +233,6 @@ void HGS_PlayerCard::showEvent(QShowEvent* event)
         connect(handle, &QWindow::screenChanged, this, &HGS_PlayerCard::screenChanged,
                 Qt::UniqueConnection);
     screenChanged();
-    if (m_messageBeforeShow) {
-        // Once the window is on the screen, so that the box has the card to stand beside.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (std::optional<QString> text = std::exchange(m_messageBeforeShow, {}))
-                    showMessage(*text);
-            },
-            Qt::QueuedConnection);
-    }
 }
 
 void HGS_PlayerCard::closeEvent(QCloseEvent* event)
@@ -255,10 +245,6 @@ void HGS_PlayerCard::closeEvent(QCloseEvent* event)
 
 void HGS_PlayerCard::showMessage(const QString& text)
 {
-    if (!isVisible()) {
-        m_messageBeforeShow = text;
-        return;
-    }
     m_box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), text,
                             QMessageBox::Ok, this);
     m_box->setTextFormat(Qt::PlainText);
@@ -274,7 +260,6 @@ void HGS_PlayerCard::showMessage(const QString& text)
 
 void HGS_PlayerCard::withdrawMessage()
 {
-    m_messageBeforeShow.reset();
     if (QMessageBox* box = std::exchange(m_box, nullptr)) {
         box->disconnect(this);
         box->close();

@@ -59,9 +59,9 @@ private:
     void withdrawMessage();
 
     Card m_card;
-    // The box that the card waits on, and a message that came before the window was shown.
+    // The box that the card waits on. The card tells its first messages from the event loop,
+    // once the window has been shown.
     QMessageBox* m_box = nullptr;
-    std::optional<QString> m_messageBeforeShow;
     // The picture store, loaded once.
     std::array<QPixmap, kPigPictureCount> m_pigpic;
     qreal m_picturesRatio = 0;
