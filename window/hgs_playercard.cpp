@@ -235,6 +235,8 @@ void HGS_PlayerCard::showEvent(QShowEvent* event)
         connect(handle, &QWindow::screenChanged, this, &HGS_PlayerCard::screenChanged,
                 Qt::UniqueConnection);
     screenChanged();
+    // A box told before the window was shown waits for the window's exposure.
+    openMessageWhenShown();
 }
 
 void HGS_PlayerCard::closeEvent(QCloseEvent* event)
@@ -261,11 +263,12 @@ void HGS_PlayerCard::openMessageWhenShown()
         return;
     // Until the window manager has put the card on the screen, the card has no place to centre
     // the box over, and a box mapped before its card may stay behind it: the first exposure of
-    // the card opens the box.
+    // the card opens the box. A window not yet shown has no handle: its show comes back here.
     QWindow* handle = windowHandle();
-    if (handle == nullptr || !handle->isExposed()) {
-        if (handle != nullptr)
-            handle->installEventFilter(this);
+    if (handle == nullptr)
+        return;
+    if (!handle->isExposed()) {
+        handle->installEventFilter(this);
         return;
     }
     // Window-modal: the card takes no clicks while the box is open, and nothing waits in a loop

@@ -150,7 +150,6 @@ QMessageBox* createMessageBox(const QString& text, QWidget& card)
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
         keepCommandsWhole(*box, *grid);
         keepTitleWhole(*box, *grid);

@@ -39,7 +39,8 @@ QFont titleFont();
 int titleBarWidth(const QString& title);
 
 // A window-modal box over `card` with `text` as plain text, titled with the application title,
-// one OK button and no icon; deleted once closed. The caller opens it.
+// one OK button and no icon; deleted once closed. The caller opens it with open(), which makes it
+// window-modal (and keeps its flags, which the box's own setWindowModality would not).
 QMessageBox* createMessageBox(const QString& text, QWidget& card);
 
 } // namespace hgs
