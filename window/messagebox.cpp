@@ -19,14 +19,14 @@ namespace {
 
 // The icon and the three buttons of a title bar each take about a title bar's height, which is
 // about one and a half lines of the title font, and the title keeps about a line of padding on
-// each side. Under openbox's default theme, whose title font is a point smaller than Debian's
-// desktop font, the box that this makes for "HGS_Player" alone is 189 pixels wide and shows the
-// title whole with some 30 pixels to spare.
+// each side. Under openbox's default theme (titles in sans 8 bold) the box that this makes for
+// "HGS_Player" and a one-word message is 189 pixels wide at 96 dots per inch and shows the title
+// whole with some 30 pixels to spare.
 constexpr qreal kTitleBarItemLines = 1.5;
 constexpr int kTitleBarItems = 4;
 constexpr int kTitlePaddingLines = 2;
 
-// The label that shows the box's message.
+// The label that shows the box's message; the box's other label holds its icon.
 QLabel* messageLabel(const QMessageBox& box)
 {
     for (QLabel* label : box.findChildren<QLabel*>()) {
