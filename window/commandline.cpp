@@ -30,6 +30,35 @@ namespace {
     std::exit(0);
 }
 
+// What is wrong with a line that the parser refused, naming the first faulty argument as it was
+// typed: the parser's own texts drop an unknown option's dashes. Each argument is put to the
+// parser alone, so that the parser's rules decide what it is; an option that takes a value takes
+// the argument after it.
+QString faultOf(QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QString program = arguments.value(0);
+    const auto accepted = [&](const QStringList& part) {
+        return parser.parse(QStringList{program} + part);
+    };
+    for (qsizetype at = 1; at < arguments.size(); ++at) {
+        const QString& argument = arguments.at(at);
+        if (argument == u"--")
+            break;
+        if (accepted({argument}))
+            continue;
+        if (!parser.unknownOptionNames().isEmpty())
+            return QStringLiteral("unknown option '%1'").arg(argument);
+        if (!accepted({argument, QStringLiteral("value")}))
+            return QStringLiteral("unexpected value in '%1'").arg(argument);
+        if (at + 1 == arguments.size())
+            return QStringLiteral("missing value after '%1'").arg(argument);
+        ++at;
+    }
+    // The parser has a fault that one argument at a time does not show.
+    parser.parse(arguments);
+    return parser.errorText().chopped(parser.errorText().endsWith(u'.') ? 1 : 0);
+}
+
 } // namespace
 
 CommandLine readCommandLine(const QStringList& arguments)
@@ -78,7 +107,7 @@ CommandLine readCommandLine(const QStringList& arguments)
                        "the current folder."));
     parser.addOptions({bridge, library, wine, winePrefix, remember, stateFolder});
     if (!parser.parse(arguments))
-        refuse(parser.errorText().chopped(parser.errorText().endsWith(u'.') ? 1 : 0));
+        refuse(faultOf(parser, arguments));
     if (parser.isSet(help))
         showHelp(parser);
     if (parser.isSet(version))

@@ -4,9 +4,11 @@
 #include "cardlayout.h"
 #include "chatlink.h"
 #include "desktopidentity.h"
+#include "messagebox.h"
 #include "pigimage.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -233,6 +235,8 @@ void HGS_PlayerCard::showEvent(QShowEvent* event)
         connect(handle, &QWindow::screenChanged, this, &HGS_PlayerCard::screenChanged,
                 Qt::UniqueConnection);
     screenChanged();
+    // A box told before the window was shown waits for the window's exposure.
+    openMessageWhenShown();
 }
 
 void HGS_PlayerCard::closeEvent(QCloseEvent* event)
@@ -245,24 +249,55 @@ void HGS_PlayerCard::closeEvent(QCloseEvent* event)
 
 void HGS_PlayerCard::showMessage(const QString& text)
 {
-    m_box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf16(kApplicationTitle), text,
-                            QMessageBox::Ok, this);
-    m_box->setTextFormat(Qt::PlainText);
-    m_box->setAttribute(Qt::WA_DeleteOnClose);
+    m_box = createMessageBox(text, *this);
     connect(m_box, &QMessageBox::finished, this, [this] {
         m_box = nullptr;
         m_card.messageClosed();
     });
+    openMessageWhenShown();
+}
+
+void HGS_PlayerCard::openMessageWhenShown()
+{
+    if (m_box == nullptr || m_box->isVisible())
+        return;
+    // Until the window manager has put the card on the screen, the card has no place to centre
+    // the box over, and a box mapped before its card may stay behind it: the first exposure of
+    // the card opens the box. A window not yet shown has no handle: its show comes back here.
+    QWindow* handle = windowHandle();
+    if (handle == nullptr)
+        return;
+    if (!handle->isExposed()) {
+        handle->installEventFilter(this);
+        return;
+    }
     // Window-modal: the card takes no clicks while the box is open, and nothing waits in a loop
-    // of its own.
+    // of its own. The box centres itself over the card as it shows.
     m_box->open();
+    m_box->raise();
+    m_box->activateWindow();
+}
+
+bool HGS_PlayerCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_box != nullptr &&
+        !m_box->isVisible()) {
+        // After the exposure itself, with the card's place as the window manager has given it.
+        QMetaObject::invokeMethod(this, &HGS_PlayerCard::openMessageWhenShown,
+                                  Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HGS_PlayerCard::withdrawMessage()
 {
     if (QMessageBox* box = std::exchange(m_box, nullptr)) {
         box->disconnect(this);
-        box->close();
+        // A box never opened has no close to delete it.
+        if (box->isVisible())
+            box->close();
+        else
+            box->deleteLater();
     }
 }
 

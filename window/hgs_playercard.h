@@ -41,6 +41,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -53,14 +54,16 @@ private:
     // The labels and the pig images as the card has them.
     void showState();
     void showPig(PigImage& image, std::optional<int> picture);
-    // A window-modal box with `text`, titled with the application title, one OK button and no
-    // icon; the card hears when the player has closed it.
+    // A window-modal box with `text` over the card (messagebox.h); the card hears when the
+    // player has closed it.
     void showMessage(const QString& text);
+    // Opens the box once the card is on the screen.
+    void openMessageWhenShown();
     void withdrawMessage();
 
     Card m_card;
-    // The box that the card waits on. The card tells its first messages from the event loop,
-    // once the window has been shown.
+    // The box that the card waits on, open or waiting for the card to be on the screen. The
+    // card tells its first messages from the event loop, once the window has been shown.
     QMessageBox* m_box = nullptr;
     // The picture store, loaded once.
     std::array<QPixmap, kPigPictureCount> m_pigpic;

@@ -106,21 +106,36 @@ private slots:
     }
 
     // What the command line refuses ends the program at once, display or not, with one line that
-    // names it and a status of 2.
+    // names the first faulty argument as it was typed, and a status of 2.
     void commandLineRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("stray argument")
-            << QStringList{QStringLiteral("stray")}
-            << QByteArray("hgs-player: unexpected argument 'stray' (see hgs-player --help)\n");
-        QTest::newRow("unknown option")
-            << QStringList{QStringLiteral("--bogus")}
-            << QByteArray("hgs-player: Unknown option 'bogus' (see hgs-player --help)\n");
-        QTest::newRow("nothing to remember")
-            << QStringList{QStringLiteral("--remember")}
-            << QByteArray("hgs-player: --remember needs --library, --wine or --wine-prefix to "
-                          "keep (see hgs-player --help)\n");
+        const auto row = [](const char* name, const QStringList& arguments, const char* fault) {
+            QTest::newRow(name) << arguments
+                                << QByteArray("hgs-player: ") + fault +
+                                       QByteArray(" (see hgs-player --help)\n");
+        };
+        row("unknown long option", {"--frobnicate"}, "unknown option '--frobnicate'");
+        row("unknown short option", {"-x"}, "unknown option '-x'");
+        row("unknown short options run together", {"-xyz"}, "unknown option '-xyz'");
+        row("long option with one dash", {"-frobnicate"}, "unknown option '-frobnicate'");
+        row("unknown option with a value", {"--frob=3"}, "unknown option '--frob=3'");
+        row("first of two unknown options", {"--frob", "--bar"}, "unknown option '--frob'");
+        row("unknown option after a value", {"--library", "x.dll", "--frob"},
+            "unknown option '--frob'");
+        row("stray argument", {"extra-arg"}, "unexpected argument 'extra-arg'");
+        row("stray argument after a value", {"--library", "x.dll", "extra"},
+            "unexpected argument 'extra'");
+        row("option after the end of options", {"--", "--bridge"},
+            "unexpected argument '--bridge'");
+        row("lone dash", {"-"}, "unexpected argument '-'");
+        row("library without a value", {"--library"}, "missing value after '--library'");
+        row("wine without a value", {"--bridge", "--wine"}, "missing value after '--wine'");
+        row("value for a switch", {"--bridge=yes"}, "unexpected value in '--bridge=yes'");
+        row("value for help", {"-h=3"}, "unexpected value in '-h=3'");
+        row("nothing to remember", {"--remember"},
+            "--remember needs --library, --wine or --wine-prefix to keep");
     }
     void commandLineRefused()
     {

@@ -3,10 +3,12 @@
 // the close and each button make.
 
 #include "cardstyle.h"
+#include "cardtexts.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
 #include "hgs_playercard.h"
+#include "messagebox.h"
 #include "messageboxcloser.h"
 #include "pigimage.h"
 #include "pigpictures.h"
@@ -16,11 +18,16 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -137,6 +144,91 @@ QStringList visibleControlNames()
             "Shape2",  "secondpig", "getanydata", "Line2",    "about"};
 }
 
+// A box as the card showed it, taken just before it is answered.
+struct ShownBox {
+    QRect frame;
+    Qt::WindowFlags flags;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWindow* transientParent = nullptr;
+    QString title;
+    QString text;
+    // The lines in which the box draws its message, as its wrapping breaks them.
+    QStringList drawnLines;
+};
+
+QString withoutTrailingSpaces(QString line)
+{
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line;
+}
+
+// The lines in which `label` draws its text: its paragraphs, each broken at the label's width
+// the way the label's word wrapping breaks it.
+QStringList drawnLines(const QLabel& label)
+{
+    const int width = label.contentsRect().width() - std::max(label.indent(), 0);
+    QTextOption option;
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    QStringList lines;
+    for (const QString& paragraph : label.text().split(u'\n')) {
+        QTextLayout layout(paragraph, label.font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(withoutTrailingSpaces(paragraph.mid(line.textStart(), line.textLength())));
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+ShownBox takeBox()
+{
+    ShownBox shown;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr)
+        return shown;
+    shown.frame = box->frameGeometry();
+    shown.flags = box->windowFlags();
+    shown.modality = box->windowModality();
+    shown.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+    shown.title = box->windowTitle();
+    shown.text = box->text();
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == box->text())
+            shown.drawnLines = drawnLines(*label);
+    }
+    return shown;
+}
+
+// A box over `card`: a dialog of the card's window with the close button only, window-modal,
+// centred over the card, wide enough for its title bar, and every command on one line.
+void verifyBoxOverCard(const ShownBox& box, const QWidget& card)
+{
+    QCOMPARE(box.transientParent, card.windowHandle());
+    QCOMPARE(box.flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(box.flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(box.flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(box.modality, Qt::WindowModal);
+    const QPoint offCentre = box.frame.center() - card.frameGeometry().center();
+    QVERIFY2(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1,
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 is not centred over the card")
+                            .arg(box.frame.x())
+                            .arg(box.frame.y())
+                            .arg(box.frame.width())
+                            .arg(box.frame.height())));
+    QVERIFY(box.frame.width() >= hgs::titleBarWidth(box.title));
+    for (const QString& command : hgs::commandLines(box.text))
+        QVERIFY2(
+            box.drawnLines.contains(command),
+            qPrintable(
+                QStringLiteral("broken: %1\ndrawn: %2").arg(command, box.drawnLines.join(u'|'))));
+}
+
 // A desktop style that puts a picture on a dialog's buttons, as many do.
 class ButtonPicturesStyle final : public QProxyStyle {
 public:
@@ -169,6 +261,10 @@ private slots:
     void pictureLandsInsideItsFrame();
     void messageBox_data();
     void messageBox();
+    void messageBoxOverTheCard_data();
+    void messageBoxOverTheCard();
+    void messageBoxWaitsForTheCardOnTheScreen();
+    void titleBarRoomForTheTitle();
     void loadOpensTheLinkAndNothingElse();
     void closeHidesFirstThenClosesTheLink();
     void buttonRunsItsCommand_data();
@@ -427,6 +523,66 @@ void PlayerCardTest::messageBox()
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>({QMessageBox::Ok}));
     QVERIFY(!box.buttonIcons);
     QVERIFY(box.modal);
+}
+
+void PlayerCardTest::messageBoxOverTheCard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("registered") << "registered";
+    QTest::newRow("no host") << "No Host Detected!";
+    QTest::newRow("built-in room") << hgs::texts::kBuiltInRoomNotice.toString();
+    QTest::newRow("link down") << QStringLiteral("the bridge exited (exit code 1) before it "
+                                                 "answered\n\n") +
+                                      hgs::texts::kLinkAdvice.toString();
+    // Wider than a box's width of choice: the box grows for it.
+    QTest::newRow("long command") << QStringLiteral(
+        "Set the library up once:\n\n  hgs-player --bridge --library "
+        "/home/player/.wine/drive_c/Chat/wadapi.dll --remember\n\nThen start "
+        "the card.");
+}
+
+void PlayerCardTest::messageBoxOverTheCard()
+{
+    QFETCH(QString, text);
+    CardRig rig;
+    rig.window.move(150, 120);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    ShownBox shown;
+    rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
+    rig.window.card().tell(text);
+
+    QTRY_COMPARE(rig.closer.seen().size(), 1);
+    QCOMPARE(shown.text, text);
+    verifyBoxOverCard(shown, rig.window);
+}
+
+// A box told before the card is on the screen opens once it is, over it.
+void PlayerCardTest::messageBoxWaitsForTheCardOnTheScreen()
+{
+    CardRig rig;
+    rig.window.move(300, 200);
+    ShownBox shown;
+    rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
+    rig.window.card().tell(hgs::texts::kBuiltInRoomNotice.toString());
+    QTest::qWait(50);
+    QVERIFY(rig.closer.seen().isEmpty());
+    QVERIFY(rig.window.card().isBusy());
+
+    rig.window.show();
+    QTRY_COMPARE(rig.closer.seen().size(), 1);
+    verifyBoxOverCard(shown, rig.window);
+}
+
+// The room that the title bar needs is the title's, in the bold title font, and more for the
+// bar's icon and buttons.
+void PlayerCardTest::titleBarRoomForTheTitle()
+{
+    const QFontMetrics bold(hgs::titleFont());
+    QVERIFY(hgs::titleFont().bold());
+    const QString title = QStringLiteral("HGS_Player");
+    QVERIFY(hgs::titleBarWidth(title) >= bold.horizontalAdvance(title) + 6 * bold.height());
+    QVERIFY(hgs::titleBarWidth(title + title) > hgs::titleBarWidth(title));
 }
 
 void PlayerCardTest::loadOpensTheLinkAndNothingElse()
