@@ -91,13 +91,14 @@ BridgedLibrary::BridgedLibrary(const QString& program, const QStringList& argume
 #endif
         // A session of its own, so that what ends the card's process group (Ctrl+C, a hang-up,
         // a kill of the group) reaches the card alone, which then closes the link through the
-        // bridge. Not merely a group of its own: in the terminal's background, Wine writing its
-        // lines to the terminal with `tostop` set would be stopped by SIGTTOU, and the card's
-        // end would wait on a stopped bridge. Wine needs no controlling terminal: the bridge
-        // talks through its pipes, and Wine's lines still reach the card's standard error.
-        // (The bridge ends by itself once its input closes, however the card ended: within a
-        // second even when the library hangs, and after closing the link where the library
-        // still answers, which a parent-death signal would cut short.)
+        // bridge. A session rather than a group: a group of its own would still be a background
+        // job of the card's terminal, stopped should anything of Wine read the terminal or set
+        // its modes; in a session of its own no job control of the terminal reaches it. Wine
+        // needs no controlling terminal: the bridge talks through its pipes, and Wine's lines
+        // still reach the card's standard error, a terminal too. (The bridge ends by itself
+        // once its input closes, however the card ended: within a second even when the library
+        // hangs, and after closing the link where the library still answers, which a
+        // parent-death signal would cut short.)
         setsid();
     });
 #endif

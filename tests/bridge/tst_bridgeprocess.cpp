@@ -529,7 +529,7 @@ void BridgeProcessTest::signalToItsGroupReachesTheCardAlone()
     QVERIFY(msUntil([&] { return !isRunning(bridge); }, kBridgeEnd) >= 0);
     QVERIFY(msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, kPrefixEnd) >= 0);
     // Nothing to tell: not a word of a bridge that ended.
-    QCOMPARE(cardErrors(), QList<QByteArray>());
+    QVERIFY2(cardErrors().isEmpty(), cardErrors().join('\n').constData());
     const QList<QByteArray> foreign = foreignErrors();
     QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
 }
@@ -632,8 +632,8 @@ void BridgeProcessTest::endBeforeHelloLeavesNoArea()
     } else {
         QVERIFY(card.waitForFinished(10000));
     }
-    QCOMPARE(howEnded(card), QByteArray("status 0"));
     QCOMPARE(areaFiles(m_row.runtime), QStringList());
+    QCOMPARE(howEnded(card), QByteArray("status 0"));
     // The stand-in was stopped with the card.
     QVERIFY(msUntil([&] { return processesWith(rowEntry()).isEmpty(); }, kBridgeEnd) >= 0);
     QCOMPARE(calledFunctions(m_row.log), QByteArrayList());
