@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <utility>
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -81,13 +81,26 @@ BridgedLibrary::BridgedLibrary(const QString& program, const QStringList& argume
         if (error == QProcess::FailedToStart)
             endLink(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
+#if defined(Q_OS_UNIX)
+    m_process.setChildProcessModifier([] {
 #if defined(Q_OS_LINUX)
-    // The bridge may write a whole chat ahead of the card's reads rather than wait at every
-    // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it was.
-    // (The bridge ends by itself once its input closes, however the card ended: within a second
-    // even when the library hangs, and after closing the link where the library still answers,
-    // which a parent-death signal would cut short.)
-    m_process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
+        // The bridge may write a whole chat ahead of the card's reads rather than wait at every
+        // 64 KiB that a pipe holds by default. Where the system refuses, the pipe stays as it
+        // was.
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
+#endif
+        // A session of its own, so that what ends the card's process group (Ctrl+C, a hang-up,
+        // a kill of the group) reaches the card alone, which then closes the link through the
+        // bridge. A session rather than a group: a group of its own would still be a background
+        // job of the card's terminal, stopped should anything of Wine read the terminal or set
+        // its modes; in a session of its own no job control of the terminal reaches it. Wine
+        // needs no controlling terminal: the bridge talks through its pipes, and Wine's lines
+        // still reach the card's standard error, a terminal too. (The bridge ends by itself
+        // once its input closes, however the card ended: within a second even when the library
+        // hangs, and after closing the link where the library still answers, which a
+        // parent-death signal would cut short.)
+        setsid();
+    });
 #endif
     QStringList withArea = arguments;
     if (const std::optional<QString> area = m_textArea.make())

@@ -87,6 +87,11 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    // Caught before the link makes its shared text area and starts the bridge, and ignored once
+    // both are gone: a signal at any point of the start or the end, a second one too, is told to
+    // the window once the event loop runs, and the card ends as by its close box (status 0, the
+    // area's file removed) instead of dying by it.
+    const hgs::TerminationSignals termination;
     QApplication::setStyle(new hgs::CardStyle);
     // The card ends once it has closed its link, which may take a moment after the window went.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -98,7 +103,9 @@ int main(int argc, char* argv[])
     hgs::HGS_PlayerCard window(link);
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    const hgs::TerminationSignals termination(window);
+    // Also while a box is open: the card withdraws it and ends the command that waits on it. A
+    // window closed already closes once more, which the card, ending already, takes as nothing.
+    QObject::connect(&termination, &hgs::TerminationSignals::received, &window, &QWidget::close);
     window.load();
     hgs::tellAtStart(window.card(), settings, chosen.playsInBuiltInRoom());
     window.show();

@@ -1,8 +1,6 @@
 #include "terminationsignals.h"
 
-#include <QApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -26,7 +24,7 @@ extern "C" void noteSignal(int signal)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QWidget& window) : m_window(window)
+TerminationSignals::TerminationSignals()
 {
     Q_ASSERT(g_writeEnd == -1);
     if (::pipe2(m_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -36,23 +34,25 @@ TerminationSignals::TerminationSignals(QWidget& window) : m_window(window)
     g_writeEnd = m_pipe[1];
     m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
-    connect(this, &TerminationSignals::received, this, &TerminationSignals::endProgram);
 
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     // Calls that the signal interrupts go on: only the event loop is to notice it.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &action, &m_previous[i]);
+    for (const int signal : kSignals)
+        ::sigaction(signal, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (m_pipe[0] < 0)
         return;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &m_previous[i], nullptr);
+    // Not given back: what remains of the program once this has gone (the application's own
+    // end, the exit) has nothing to end, and a signal now would only cut it short with the
+    // signal's status.
+    for (const int signal : kSignals)
+        ::signal(signal, SIG_IGN);
     g_writeEnd = -1;
     delete m_notifier;
     ::close(m_pipe[0]);
@@ -67,12 +67,6 @@ void TerminationSignals::readSignals()
         for (ssize_t i = 0; i < got; ++i)
             emit received(numbers[i]);
     }
-}
-
-void TerminationSignals::endProgram()
-{
-    // Also while a box is open: the card withdraws it and ends the command that waits on it.
-    m_window.close();
 }
 
 } // namespace hgs

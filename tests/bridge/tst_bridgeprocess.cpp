@@ -1,6 +1,8 @@
 // The bridge program as a process under real Wine, in a prefix of the test's own: the one line it
-// gives for each file named as the library, and its end, and Wine's, when the card is killed.
-// Processes are found through /proc by the prefix in their environment.
+// gives for each file named as the library, and its end, and Wine's, when the card is killed or
+// told to end, its process group signalled or a second signal sent during the end; and the card's
+// shared text area, which no end that the card handles leaves behind. Processes are found through
+// /proc by the prefix in their environment.
 
 #include "librarychoice.h"
 #include "winetests.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -45,6 +48,48 @@ QByteArray procFile(qint64 pid, const char* file)
 {
     QFile from(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
     return from.open(QIODevice::ReadOnly) ? from.readAll() : QByteArray();
+}
+
+// The library's calls in the order they began, as the echo library writes them.
+QByteArrayList calledFunctions(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArrayList calls = file.readAll().split('\n');
+    calls.removeAll(QByteArray());
+    return calls;
+}
+
+// "status N", or the signal that ended the process.
+QByteArray howEnded(const QProcess& process)
+{
+    return process.exitStatus() == QProcess::NormalExit
+               ? "status " + QByteArray::number(process.exitCode())
+               : "killed by signal " + QByteArray::number(process.exitCode());
+}
+
+// The card's shared text areas in a runtime folder.
+QStringList areaFiles(const QString& runtime)
+{
+    return QDir(runtime).entryList({QStringLiteral("hgs-player-*")}, QDir::Files | QDir::System);
+}
+
+// Sends `first` to the card, then `again` every 50 ms until it has ended (at most `most`); a
+// signal 0 sends nothing.
+bool signalUntilEnded(QProcess& card, int first, int again, std::chrono::milliseconds most)
+{
+    const auto pid = pid_t(card.processId());
+    if (pid <= 0 || kill(pid, first) != 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!card.waitForFinished(50)) {
+        if (clock.elapsed() > most.count())
+            return false;
+        kill(pid, again);
+    }
+    return true;
 }
 
 // Every running process but this one whose environment holds `entry`, e.g. "WINEPREFIX=/x".
@@ -145,17 +190,54 @@ private slots:
     void lineForTheLibraryFile();
     void endsWithTheKilledCard_data();
     void endsWithTheKilledCard();
+    void signalToItsGroupReachesTheCardAlone_data();
+    void signalToItsGroupReachesTheCardAlone();
+    void secondSignalChangesNothing_data();
+    void secondSignalChangesNothing();
+    void endBeforeHelloLeavesNoArea_data();
+    void endBeforeHelloLeavesNoArea();
 
 private:
+    // How a row starts the card.
+    struct CardStart {
+        // The library's call that never returns, if any.
+        QString hangIn;
+        // What the library reports as the link closes.
+        QString closingStatus;
+        // A program in Wine's place; Wine itself when empty.
+        QString wine;
+        // As a shell starts a job: in a process group of its own.
+        bool ownGroup = false;
+    };
+    // What a started card leaves for its row to read.
+    struct CardFiles {
+        // The library's calls, the card's standard error (and the bridge's and Wine's).
+        QString log;
+        QString errors;
+        // A session's runtime folder, of this row alone, where the card makes its shared text
+        // area.
+        QString runtime;
+    };
+
     // Waits for the processes of earlier runs in the prefix to end, so that what a row counts
     // is its own.
     bool awaitQuietPrefix();
+    // Starts the real card through the bridge with the echo library, its files the row's own.
+    void startCard(QProcess& card, const CardStart& how);
+    // The card's bridge, once it runs under Wine; 0 when there is not exactly one.
+    qint64 bridgeProcess() const;
+    // What a row's processes (the card's children, Wine's and the stand-in's too) have in their
+    // environment.
+    QByteArray rowEntry() const { return "XDG_RUNTIME_DIR=" + QFile::encodeName(m_row.runtime); }
+    // The lines on the row's standard error that neither the card nor Wine wrote; the card's own.
+    QList<QByteArray> foreignErrors() const;
+    QList<QByteArray> cardErrors() const;
 
     QString m_wine;
     QByteArray m_prefixEntry;
     QTemporaryDir m_dir;
-    // A session's runtime folder, where the card makes its shared text area.
-    QTemporaryDir m_runtime;
+    int m_rows = 0;
+    CardFiles m_row;
 };
 
 void BridgeProcessTest::initTestCase()
@@ -166,7 +248,6 @@ void BridgeProcessTest::initTestCase()
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "the tests run in a prefix of their own");
     m_prefixEntry = "WINEPREFIX=" + qgetenv("WINEPREFIX");
     QVERIFY(m_dir.isValid());
-    QVERIFY(m_runtime.isValid());
 
     const auto write = [&](const char* name, const QByteArray& bytes) {
         QFile file(m_dir.filePath(QLatin1String(name)));
@@ -186,6 +267,68 @@ void BridgeProcessTest::initTestCase()
 bool BridgeProcessTest::awaitQuietPrefix()
 {
     return msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, 15s) >= 0;
+}
+
+void BridgeProcessTest::startCard(QProcess& card, const CardStart& how)
+{
+    const int row = ++m_rows;
+    m_row.log = m_dir.filePath(QStringLiteral("calls-%1.log").arg(row));
+    m_row.errors = m_dir.filePath(QStringLiteral("stderr-%1").arg(row));
+    m_row.runtime = m_dir.filePath(QStringLiteral("runtime-%1").arg(row));
+    // As a session's runtime folder is; Qt refuses one that others may enter.
+    QVERIFY(QDir().mkdir(m_row.runtime));
+    QVERIFY(QFile::setPermissions(m_row.runtime,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_row.runtime);
+    // The log does not exist yet: its path as the library sees it is that of its folder's.
+    environment.insert(QStringLiteral("ECHO_WADAPI_LOG"),
+                       hgs::pathForBridge(m_dir.path()) + u'\\' + QFileInfo(m_row.log).fileName());
+    environment.insert(QStringLiteral("ECHO_WADAPI_HANG"), how.hangIn);
+    environment.insert(QStringLiteral("ECHO_WADAPI_CLOSING_STATUS"), how.closingStatus);
+    card.setProcessEnvironment(environment);
+    // A file, not a pipe: what the bridge and Wine write after the card is gone is kept too.
+    card.setStandardErrorFile(m_row.errors);
+    card.setStandardOutputFile(QProcess::nullDevice());
+    if (how.ownGroup)
+        card.setChildProcessModifier([] { setpgid(0, 0); });
+    QStringList arguments{QStringLiteral("--bridge"), QStringLiteral("--library"),
+                          QStringLiteral(HGS_ECHO_LIBRARY)};
+    if (!how.wine.isEmpty())
+        arguments << QStringLiteral("--wine") << how.wine;
+    card.start(QStringLiteral(HGS_CARD_PROGRAM), arguments);
+    QVERIFY2(card.waitForStarted(), qPrintable(card.errorString()));
+}
+
+qint64 BridgeProcessTest::bridgeProcess() const
+{
+    QList<qint64> bridges;
+    for (const qint64 pid : processesWith(m_prefixEntry)) {
+        if (procFile(pid, "cmdline").contains(hgs::kBridgeProgramName))
+            bridges << pid;
+    }
+    return bridges.size() == 1 ? bridges.front() : 0;
+}
+
+QList<QByteArray> BridgeProcessTest::foreignErrors() const
+{
+    QFile errors(m_row.errors);
+    return errors.open(QIODevice::ReadOnly) ? foreignLines(errors.readAll())
+                                            : QList<QByteArray>{"(no standard error kept)"};
+}
+
+QList<QByteArray> BridgeProcessTest::cardErrors() const
+{
+    QFile errors(m_row.errors);
+    if (!errors.open(QIODevice::ReadOnly))
+        return {"(no standard error kept)"};
+    QList<QByteArray> lines;
+    for (const QByteArray& line : errors.readAll().split('\n')) {
+        if (line.startsWith("HGS_Player: ") || line.startsWith("hgs-player: "))
+            lines << line;
+    }
+    return lines;
 }
 
 void BridgeProcessTest::lineForTheLibraryFile_data()
@@ -303,44 +446,22 @@ void BridgeProcessTest::endsWithTheKilledCard()
     QFETCH(int, ending);
     QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
     const PrefixSweep sweep(m_prefixEntry);
-
-    const QString log = m_dir.filePath(QStringLiteral("calls-%1.log").arg(QTest::currentDataTag()));
-    const QString errors = m_dir.filePath(QStringLiteral("stderr-%1").arg(QTest::currentDataTag()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    // The log does not exist yet: its path as the library sees it is that of its folder's.
-    environment.insert(QStringLiteral("ECHO_WADAPI_LOG"),
-                       hgs::pathForBridge(m_dir.path()) + u'\\' + QFileInfo(log).fileName());
-    environment.insert(QStringLiteral("ECHO_WADAPI_HANG"), hangIn);
-    environment.insert(QStringLiteral("ECHO_WADAPI_CLOSING_STATUS"), closingStatus);
     QProcess card;
-    card.setProcessEnvironment(environment);
-    // A file, not a pipe: what the bridge and Wine write after the card is gone is kept too.
-    card.setStandardErrorFile(errors);
-    card.setStandardOutputFile(QProcess::nullDevice());
-    card.start(QStringLiteral(HGS_CARD_PROGRAM),
-               {QStringLiteral("--bridge"), QStringLiteral("--library"),
-                QStringLiteral(HGS_ECHO_LIBRARY)});
-    QVERIFY2(card.waitForStarted(), qPrintable(card.errorString()));
+    CardStart how;
+    how.hangIn = hangIn;
+    how.closingStatus = closingStatus;
+    startCard(card, how);
+    if (QTest::currentTestFailed())
+        return;
 
-    const auto calls = [&] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
-    };
-    QVERIFY2(msUntil([&] { return calls().contains(reached); }, kCardStart) >= 0,
+    QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains(reached); }, kCardStart) >= 0,
              "the card did not reach the call");
     if (hangIn.isEmpty()) {
         // Long enough for the call's end to reach the card.
         QTest::qWait(300);
     }
-    QList<qint64> bridges;
-    for (const qint64 pid : processesWith(m_prefixEntry)) {
-        if (procFile(pid, "cmdline").contains(hgs::kBridgeProgramName))
-            bridges << pid;
-    }
-    QCOMPARE(bridges.size(), 1);
-    const qint64 bridge = bridges.front();
+    const qint64 bridge = bridgeProcess();
+    QVERIFY(bridge != 0);
     QVERIFY(card.state() == QProcess::Running);
 
     QElapsedTimer sinceEnd;
@@ -350,8 +471,7 @@ void BridgeProcessTest::endsWithTheKilledCard()
         QVERIFY(card.waitForFinished(5000));
         const qint64 cardEnd = sinceEnd.elapsed();
         qInfo("told to end, the card quit in %lld ms", cardEnd);
-        QCOMPARE(card.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(card.exitCode(), 0);
+        QCOMPARE(howEnded(card), QByteArray("status 0"));
         // A second, and room for a loaded machine: a card that waited for the library would
         // take the bridge's ten seconds of silence.
         QVERIFY(cardEnd < 3000);
@@ -360,16 +480,164 @@ void BridgeProcessTest::endsWithTheKilledCard()
     const qint64 prefixEnd =
         msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, 2 * kPrefixEnd);
     qInfo("after the card's end: the bridge ended in %lld ms, the prefix's last process in "
-          "%lld ms (-1: not at all)",
-          bridgeEnd, prefixEnd);
+          "%lld ms (-1: not at all); the library's calls: %s",
+          bridgeEnd, prefixEnd, calledFunctions(m_row.log).join(' ').constData());
     QVERIFY(card.state() == QProcess::NotRunning || card.waitForFinished(5000));
     QVERIFY(bridgeEnd >= 0 && bridgeEnd < kBridgeEnd.count());
     QVERIFY(prefixEnd >= 0 && prefixEnd < kPrefixEnd.count());
-    QCOMPARE(calls().contains("KillDDE"), hangIn.isEmpty());
+    QCOMPARE(calledFunctions(m_row.log).contains("KillDDE"), hangIn.isEmpty());
+    // Its name went as the bridge said hello: not even a kill leaves it behind.
+    QCOMPARE(areaFiles(m_row.runtime), QStringList());
+    const QList<QByteArray> foreign = foreignErrors();
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
+}
 
-    QFile stderrFile(errors);
-    QVERIFY(stderrFile.open(QIODevice::ReadOnly));
-    const QList<QByteArray> foreign = foreignLines(stderrFile.readAll());
+void BridgeProcessTest::signalToItsGroupReachesTheCardAlone_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C in its terminal") << SIGINT;
+    QTest::newRow("its terminal hung up") << SIGHUP;
+    QTest::newRow("a kill of its process group") << SIGTERM;
+}
+
+// The card started as a shell starts a job, and its whole process group signalled: the bridge
+// and Wine are not in it, so the card closes the link through them as when it alone is told.
+void BridgeProcessTest::signalToItsGroupReachesTheCardAlone()
+{
+    QFETCH(int, signal);
+    QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
+    const PrefixSweep sweep(m_prefixEntry);
+    QProcess card;
+    CardStart how;
+    how.ownGroup = true;
+    startCard(card, how);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains("DapiRegister"); },
+                     kCardStart) >= 0,
+             "the card did not register");
+    QTest::qWait(300);
+    const qint64 bridge = bridgeProcess();
+    QVERIFY(bridge != 0);
+
+    QVERIFY(kill(-pid_t(card.processId()), signal) == 0);
+
+    QVERIFY(card.waitForFinished(5000));
+    QCOMPARE(howEnded(card), QByteArray("status 0"));
+    QCOMPARE(calledFunctions(m_row.log),
+             (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
+    QVERIFY(msUntil([&] { return !isRunning(bridge); }, kBridgeEnd) >= 0);
+    QVERIFY(msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, kPrefixEnd) >= 0);
+    // Nothing to tell: not a word of a bridge that ended.
+    QVERIFY2(cardErrors().isEmpty(), cardErrors().join('\n').constData());
+    const QList<QByteArray> foreign = foreignErrors();
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
+}
+
+void BridgeProcessTest::secondSignalChangesNothing_data()
+{
+    QTest::addColumn<int>("first");
+    // Sent every 50 ms after the first until the card has ended.
+    QTest::addColumn<int>("again");
+    QTest::newRow("SIGTERM, then SIGTERM") << SIGTERM << SIGTERM;
+    QTest::newRow("SIGTERM, then SIGHUP") << SIGTERM << SIGHUP;
+    QTest::newRow("SIGHUP, then SIGINT") << SIGHUP << SIGINT;
+}
+
+// Signals again and again while the end waits on a library that never lets go of the link: the
+// card ends as after the first alone, within the second it gives the library, with status 0, and
+// its bridge, Wine and its shared text area go.
+void BridgeProcessTest::secondSignalChangesNothing()
+{
+    QFETCH(int, first);
+    QFETCH(int, again);
+    QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
+    const PrefixSweep sweep(m_prefixEntry);
+    QProcess card;
+    CardStart how;
+    how.hangIn = QStringLiteral("DapiUnregister");
+    startCard(card, how);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains("DapiRegister"); },
+                     kCardStart) >= 0,
+             "the card did not register");
+    QTest::qWait(300);
+    const qint64 bridge = bridgeProcess();
+    QVERIFY(bridge != 0);
+
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
+    QVERIFY(signalUntilEnded(card, first, again, 5s));
+    qInfo("signalled again and again, the card quit in %lld ms", sinceEnd.elapsed());
+
+    QCOMPARE(howEnded(card), QByteArray("status 0"));
+    QVERIFY(sinceEnd.elapsed() < 3000);
+    QCOMPARE(calledFunctions(m_row.log),
+             (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister"}));
+    QVERIFY(msUntil([&] { return !isRunning(bridge); }, kBridgeEnd) >= 0);
+    QVERIFY(msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, kPrefixEnd) >= 0);
+    QCOMPARE(areaFiles(m_row.runtime), QStringList());
+    const QList<QByteArray> foreign = foreignErrors();
+    QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
+}
+
+void BridgeProcessTest::endBeforeHelloLeavesNoArea_data()
+{
+    // What stands in for Wine: a bridge that never says hello.
+    QTest::addColumn<QByteArray>("standIn");
+    // Sent once the stand-in runs (0: none, the stand-in signals the card itself), and then
+    // every 50 ms until the card has ended (0: not again).
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("again");
+    const QByteArray silent = "exec sleep 60\n";
+    QTest::newRow("SIGTERM") << silent << SIGTERM << 0;
+    QTest::newRow("SIGTERM, then SIGTERM") << silent << SIGTERM << SIGTERM;
+    QTest::newRow("SIGINT, then SIGHUP") << silent << SIGINT << SIGHUP;
+    // As early as a signal can find the area made.
+    QTest::newRow("SIGHUP as the bridge starts")
+        << QByteArray("kill -HUP $PPID\nexec sleep 60\n") << 0 << 0;
+}
+
+// The card ended while its bridge has not said hello yet, so the bridge may never open the
+// shared text area: the card removes it itself, the bridge is stopped, and the card ends with
+// status 0.
+void BridgeProcessTest::endBeforeHelloLeavesNoArea()
+{
+    QFETCH(QByteArray, standIn);
+    QFETCH(int, first);
+    QFETCH(int, again);
+    QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
+    const PrefixSweep sweep(m_prefixEntry);
+    const QString wine = m_dir.filePath(QStringLiteral("wine-%1").arg(m_rows + 1));
+    {
+        QFile script(wine);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QVERIFY(script.write("#!/bin/sh\n" + standIn) > 0);
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QProcess card;
+    CardStart how;
+    how.wine = wine;
+    startCard(card, how);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (first != 0) {
+        // The area is made and the stand-in runs; the card's window has had time to show.
+        QVERIFY(msUntil([&] { return !areaFiles(m_row.runtime).isEmpty(); }, 10s) >= 0);
+        QVERIFY(msUntil([&] { return processesWith(rowEntry()).size() == 2; }, 10s) >= 0);
+        QTest::qWait(500);
+        QVERIFY(signalUntilEnded(card, first, again, 5s));
+    } else {
+        QVERIFY(card.waitForFinished(10000));
+    }
+    QCOMPARE(areaFiles(m_row.runtime), QStringList());
+    QCOMPARE(howEnded(card), QByteArray("status 0"));
+    // The stand-in was stopped with the card.
+    QVERIFY(msUntil([&] { return processesWith(rowEntry()).isEmpty(); }, kBridgeEnd) >= 0);
+    QCOMPARE(calledFunctions(m_row.log), QByteArrayList());
+    const QList<QByteArray> foreign = foreignErrors();
     QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
 }
 

@@ -1,6 +1,7 @@
-// An ending signal inside the program: with the card idle the window closes as by its close box;
-// with a message box open, the box and the command it belongs to end there, and the link is
-// closed.
+// An ending signal inside the program, wired to the window as the program wires it: with the card
+// idle the window closes as by its close box; with a message box open, the box and the command it
+// belongs to end there, and the link is closed; a signal that comes before the window waits for
+// it, and a second one changes nothing.
 
 #include "chatlink.h"
 #include "codepage.h"
@@ -18,7 +19,17 @@
 #include <memory>
 
 using hgs::HGS_PlayerCard;
+using hgs::TerminationSignals;
 using hgs::testing::FakeChatLibrary;
+
+namespace {
+
+void closeOnSignal(const TerminationSignals& termination, HGS_PlayerCard& window)
+{
+    QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
+}
+
+} // namespace
 
 class TerminationSignalsTest : public QObject {
     Q_OBJECT
@@ -29,7 +40,8 @@ private slots:
         FakeChatLibrary bridge;
         hgs::ChatLink link(bridge);
         HGS_PlayerCard window(link);
-        const hgs::TerminationSignals termination(window);
+        const TerminationSignals termination;
+        closeOnSignal(termination, window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -49,7 +61,8 @@ private slots:
             u"Hoggy: Welcome! Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7\r\n"));
         hgs::ChatLink link(bridge);
         HGS_PlayerCard window(link);
-        const hgs::TerminationSignals termination(window);
+        const TerminationSignals termination;
+        closeOnSignal(termination, window);
         QSignalSpy ended(&window.card(), &hgs::Card::ended);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -68,6 +81,55 @@ private slots:
         QCOMPARE(bridge.functionNames(),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiUnregister",
                                  "KillDDE"}));
+    }
+
+    // Caught before there is a window to close, as the program catches them before it makes its
+    // link: the signal is not lost, and the window closes once the event loop runs.
+    void signalBeforeTheWindowWaitsForIt()
+    {
+        const TerminationSignals termination;
+        QSignalSpy received(&termination, &TerminationSignals::received);
+        QCOMPARE(std::raise(SIGHUP), 0);
+        QCOMPARE(received.size(), 0);
+
+        FakeChatLibrary bridge;
+        hgs::ChatLink link(bridge);
+        HGS_PlayerCard window(link);
+        closeOnSignal(termination, window);
+        QSignalSpy ended(&window.card(), &hgs::Card::ended);
+        window.show();
+
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.front().front().toInt(), SIGHUP);
+        QVERIFY(!window.isVisible());
+    }
+
+    // Signals after the first, before the card has ended and after: each is heard, none ends the
+    // card twice or closes the link twice.
+    void secondSignalChangesNothing()
+    {
+        FakeChatLibrary bridge;
+        hgs::ChatLink link(bridge);
+        HGS_PlayerCard window(link);
+        const TerminationSignals termination;
+        closeOnSignal(termination, window);
+        QSignalSpy received(&termination, &TerminationSignals::received);
+        QSignalSpy ended(&window.card(), &hgs::Card::ended);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+            QCOMPARE(std::raise(signal), 0);
+        QTRY_COMPARE(received.size(), 3);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QTRY_COMPARE(received.size(), 4);
+
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(bridge.functionNames(),
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     }
 };
 
