@@ -278,18 +278,35 @@ void BridgeProcessTest::endsWithTheKilledCard_data()
     QTest::addColumn<QString>("closingStatus");
     // How the card ends: killed, or told to end, after which it quits by itself.
     QTest::addColumn<int>("ending");
+    // The call that takes 400 ms; the card is told to end 100 ms into it.
+    QTest::addColumn<QString>("slowIn");
+    // The calls that reached the library, in order: a killed card leaves the close to the
+    // bridge, which makes KillDDE as its input ends.
+    QTest::addColumn<QByteArrayList>("library");
+    const QByteArrayList opened{"InitDDE", "DapiRegister"};
+    const QByteArrayList closed = opened + QByteArrayList{"DapiUnregister", "KillDDE"};
+    const QByteArrayList leftToTheBridge = opened + QByteArrayList{"KillDDE"};
     QTest::newRow("inside InitDDE, which never returns")
-        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString() << SIGKILL;
+        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString() << SIGKILL << QString()
+        << QByteArrayList{"InitDDE"};
     QTest::newRow("inside DapiRegister, which never returns")
-        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGKILL;
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGKILL
+        << QString() << opened;
     QTest::newRow("idle after the link opened")
-        << QString() << QByteArray("DapiRegister") << QString() << SIGKILL;
+        << QString() << QByteArray("DapiRegister") << QString() << SIGKILL << QString()
+        << leftToTheBridge;
     QTest::newRow("idle, and a status as the link closes")
-        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing") << SIGKILL;
+        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing") << SIGKILL
+        << QString() << leftToTheBridge;
     QTest::newRow("told to end inside DapiRegister, which never returns")
-        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGTERM;
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGTERM
+        << QString() << opened;
     QTest::newRow("told to end while idle")
-        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM;
+        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM << QString() << closed;
+    // The second from the end covers the call under way and the close.
+    QTest::newRow("told to end inside a DapiRegister of 400 ms")
+        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM
+        << QStringLiteral("DapiRegister") << closed;
 }
 
 // The real card, with the link open or opening, killed: the bridge ends within its grace, and
@@ -301,6 +318,7 @@ void BridgeProcessTest::endsWithTheKilledCard()
     QFETCH(QByteArray, reached);
     QFETCH(QString, closingStatus);
     QFETCH(int, ending);
+    QFETCH(QString, slowIn);
     QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
     const PrefixSweep sweep(m_prefixEntry);
 
@@ -314,6 +332,8 @@ void BridgeProcessTest::endsWithTheKilledCard()
                        hgs::pathForBridge(m_dir.path()) + u'\\' + QFileInfo(log).fileName());
     environment.insert(QStringLiteral("ECHO_WADAPI_HANG"), hangIn);
     environment.insert(QStringLiteral("ECHO_WADAPI_CLOSING_STATUS"), closingStatus);
+    environment.insert(QStringLiteral("ECHO_WADAPI_SLOW"), slowIn);
+    environment.insert(QStringLiteral("ECHO_WADAPI_SLOW_MS"), QStringLiteral("400"));
     QProcess card;
     card.setProcessEnvironment(environment);
     // A file, not a pipe: what the bridge and Wine write after the card is gone is kept too.
@@ -326,11 +346,16 @@ void BridgeProcessTest::endsWithTheKilledCard()
 
     const auto calls = [&] {
         QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+        QByteArrayList lines =
+            file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QByteArrayList();
+        lines.removeAll(QByteArray());
+        return lines;
     };
     QVERIFY2(msUntil([&] { return calls().contains(reached); }, kCardStart) >= 0,
              "the card did not reach the call");
-    if (hangIn.isEmpty()) {
+    if (!slowIn.isEmpty()) {
+        QTest::qWait(100);
+    } else if (hangIn.isEmpty()) {
         // Long enough for the call's end to reach the card.
         QTest::qWait(300);
     }
@@ -365,7 +390,8 @@ void BridgeProcessTest::endsWithTheKilledCard()
     QVERIFY(card.state() == QProcess::NotRunning || card.waitForFinished(5000));
     QVERIFY(bridgeEnd >= 0 && bridgeEnd < kBridgeEnd.count());
     QVERIFY(prefixEnd >= 0 && prefixEnd < kPrefixEnd.count());
-    QCOMPARE(calls().contains("KillDDE"), hangIn.isEmpty());
+    qInfo("the library saw: %s", calls().join(' ').constData());
+    QTEST(calls(), "library");
 
     QFile stderrFile(errors);
     QVERIFY(stderrFile.open(QIODevice::ReadOnly));
