@@ -53,23 +53,32 @@ void Card::open()
 Task<> Card::work()
 {
     co_await m_link.openChatLink();
-    // What waits, and the faults found while opening, are told from the event loop, once the
-    // window has had its turn to show.
+    // The faults found while opening, and whatever else waits, are taken from the event loop,
+    // once the window has had its turn to show.
     QMetaObject::invokeMethod(this, &Card::wake, Qt::QueuedConnection);
+    co_await workArrives();
     for (;;) {
-        co_await Resumed<Done>([this](Resumed<Done>::Resume resume) {
-            if (!m_ending)
-                m_workArrived = std::move(resume);
-        });
         while (!m_messages.empty() || !m_requests.empty()) {
             std::deque<Step>& from = m_messages.empty() ? m_requests : m_messages;
-            const Step step = std::move(from.front());
+            Step step = std::move(from.front());
             from.pop_front();
             co_await step();
         }
         if (!m_ending)
             emit idle();
+        // A slot of idle may have asked for more.
+        if (m_messages.empty() && m_requests.empty())
+            co_await workArrives();
     }
+}
+
+Resumed<Done> Card::workArrives()
+{
+    return Resumed<Done>([this](Resumed<Done>::Resume resume) {
+        // Once the card has ended, nothing resumes the work.
+        if (!m_ending)
+            m_workArrived = std::move(resume);
+    });
 }
 
 void Card::wake()

@@ -83,6 +83,8 @@ private:
     // The card's work, one piece at a time: opens the link, then takes what waits, messages
     // first, as it comes. Once the card has ended it stops for good where it is.
     Task<> work();
+    // Waits for more work: a request, or the event loop's turn for a message.
+    Resumed<Done> workArrives();
     // Goes on with the work when it waits for more.
     void wake();
     void request(Step step);

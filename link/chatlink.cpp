@@ -170,8 +170,8 @@ Task<bool> ChatLink::sendToHost(QString target, QString text)
     // hold back the first one. A repeated attempt passes the copies as the library left them.
     Copies copies{codepage::encode(target), codepage::encode(text)};
     for (int attempt = 0;; ++attempt) {
-        // A statement of its own: GCC 12 destroys a lambda's captures twice when the lambda is
-        // made inside the co_await.
+        // A statement of its own: GCC 12 miscompiles a lambda with captures by value that is
+        // made inside the co_await (its captured copies were freed while still in use).
         Resumed<Copies> communicated = communicate(copies);
         copies = co_await communicated;
         if (m_dapiStatus != u"6")

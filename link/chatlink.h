@@ -56,7 +56,7 @@ public:
     // Gives whether the text was conveyed: false when the library still answered "6" after the
     // last attempt.
     Task<bool> sendToHost(QString target, QString text);
-    // Gives up the library call under way, as the program ends.
+    // Gives up the library call under way, once the end can wait for it no longer.
     void abandonCall() { m_library.abandonCall(); }
 
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as

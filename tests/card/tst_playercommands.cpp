@@ -481,6 +481,23 @@ private slots:
         QCOMPARE(log.events, (QStringList{"box first", "box second", "fetch"}));
     }
 
+    // A request made by a slot of idle, as the work has just run out, runs all the same.
+    void requestFromASlotOfIdleRuns()
+    {
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
+        int asked = 0;
+        QObject::connect(&rig.card, &Card::idle, &rig.card, [&] {
+            if (asked++ == 0)
+                rig.card.update();
+        });
+
+        rig.card.update();
+
+        QCOMPARE(rig.bridge.functionNames(),
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiGetAllText"}));
+        QVERIFY(!rig.card.isBusy());
+    }
+
     void eachRegisterSendsAgain()
     {
         CardRig rig(withHost(QStringLiteral("Hoggy")));
