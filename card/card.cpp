@@ -28,7 +28,8 @@ Card::Card(ChatLink& link, CardState start, QString scratchPath, QObject* parent
 
 Card::~Card()
 {
-    m_running = {};
+    // The work waits (or has stopped) wherever it is: nothing of it runs here.
+    m_work = {};
     if (m_linkPhase == LinkPhase::Open) {
         // A library in the process takes its leave at once; one in another process is left to
         // its own end, since nothing may wait here.
@@ -46,22 +47,52 @@ void Card::open()
     if (m_linkPhase != LinkPhase::NotOpened || m_ending)
         return;
     m_linkPhase = LinkPhase::Open;
-    // From the event loop: the faults found while opening are told after the window shows.
-    if (run(m_link.openChatLink()))
-        QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
+    m_work = work();
 }
 
-bool Card::run(Task<> task)
+Task<> Card::work()
 {
-    m_running = std::move(task);
-    if (m_running.isDone())
-        return true;
-    m_busy = true;
-    m_running.whenEnded([this] {
-        m_busy = false;
-        QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
+    co_await m_link.openChatLink();
+    // The faults found while opening, and whatever else waits, are taken from the event loop,
+    // once the window has had its turn to show.
+    QMetaObject::invokeMethod(this, &Card::wake, Qt::QueuedConnection);
+    co_await workArrives();
+    for (;;) {
+        while (!m_messages.empty() || !m_requests.empty()) {
+            std::deque<Step>& from = m_messages.empty() ? m_requests : m_messages;
+            Step step = std::move(from.front());
+            from.pop_front();
+            co_await step();
+        }
+        if (!m_ending)
+            emit idle();
+        // A slot of idle may have asked for more.
+        if (m_messages.empty() && m_requests.empty())
+            co_await workArrives();
+    }
+}
+
+Resumed<Done> Card::workArrives()
+{
+    return Resumed<Done>([this](Resumed<Done>::Resume resume) {
+        // Once the card has ended, nothing resumes the work.
+        if (!m_ending)
+            m_workArrived = std::move(resume);
     });
-    return false;
+}
+
+void Card::wake()
+{
+    if (m_workArrived)
+        std::exchange(m_workArrived, {})({});
+}
+
+bool Card::isBusy() const
+{
+    if (m_ending)
+        return false;
+    return !m_messages.empty() || !m_requests.empty() ||
+           (m_linkPhase == LinkPhase::Open && !m_workArrived);
 }
 
 void Card::update()
@@ -84,13 +115,19 @@ void Card::registerPlayer()
     request([this] { return registerCommand(); });
 }
 
-void Card::tell(const QString& text)
+void Card::tell(const QString& text, std::function<void()> closed)
 {
     if (m_ending)
         return;
-    m_messages.push_back(text);
-    if (!m_busy)
-        QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
+    m_messages.push_back([this, text, closed] { return messageStep(text, closed); });
+    QMetaObject::invokeMethod(this, &Card::wake, Qt::QueuedConnection);
+}
+
+Task<> Card::messageStep(QString text, std::function<void()> closed)
+{
+    co_await tellPlayer(std::move(text));
+    if (closed)
+        closed();
 }
 
 void Card::tellLinkFailure(const QString& why)
@@ -103,30 +140,7 @@ void Card::request(Step step)
     if (m_ending)
         return;
     m_requests.push_back(std::move(step));
-    runNext();
-}
-
-void Card::runNext()
-{
-    if (m_busy || m_ending)
-        return;
-    // A command of a library in this process runs to its end at once; the next follows.
-    while (!m_messages.empty() || !m_requests.empty()) {
-        bool ended = false;
-        if (!m_messages.empty()) {
-            QString text = std::move(m_messages.front());
-            m_messages.pop_front();
-            ended = run(tellPlayer(std::move(text)));
-        } else {
-            Step step = std::move(m_requests.front());
-            m_requests.pop_front();
-            ended = run(step());
-        }
-        if (!ended)
-            return;
-    }
-    m_running = {};
-    emit idle();
+    wake();
 }
 
 void Card::messageClosed()
@@ -140,34 +154,34 @@ void Card::end()
     if (m_ending)
         return;
     m_ending = true;
+    // The work stops where it is: it is resumed by nothing more, and it is destroyed only with
+    // the card, since it may be what called this.
     m_messages.clear();
     m_requests.clear();
+    m_workArrived = {};
     if (m_messageClosed) {
         m_messageClosed = {};
         emit messageWithdrawn();
     }
-    // The command stops where it waits: nothing after that point runs, nothing more is sent.
-    const bool waited = !m_running.isDone();
-    m_running = {};
-    m_busy = false;
-    if (waited)
-        m_link.abandonCall();
     if (m_linkPhase != LinkPhase::Open) {
         emit ended();
         return;
     }
     m_linkPhase = LinkPhase::Closed;
-    m_closing = m_link.closeChatLink();
-    if (m_closing.isDone()) {
-        emit ended();
+    m_closing = close();
+    if (m_closing.isDone())
         return;
-    }
-    // A library that does not take its leave in time is given up.
+    // A library that does not answer in time is given up.
     QTimer::singleShot(kCloseWait, this, [this] {
         if (!m_closing.isDone())
             m_link.abandonCall();
     });
-    m_closing.whenEnded([this] { emit ended(); });
+}
+
+Task<> Card::close()
+{
+    co_await m_link.closeChatLink();
+    emit ended();
 }
 
 void Card::showRoll()
@@ -184,6 +198,9 @@ Task<> Card::tellPlayer(QString text)
     // The player reads a message beside the card as it stands.
     emit stateChanged();
     co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
+        // A slot of stateChanged may have ended the card.
+        if (m_ending)
+            return;
         m_messageClosed = std::move(resume);
         emit messageForPlayer(text);
     });

@@ -1,9 +1,10 @@
 #pragma once
 // The card without its window: the card state and what changes it, the chat scan over the chat
-// link and the four player commands. It opens and closes the link, runs one command at a time
-// (a request made meanwhile waits its turn), and tells its window through signals: the state
-// after each command and before each message, and each message for the player, which the
-// command waits on until the window says that the player closed it.
+// link and the four player commands. It opens and closes the link, runs its work one piece at a
+// time (a message or a request made meanwhile, even from inside a library call, waits its
+// turn), and tells its window through signals: the state after each command and before each
+// message, and each message for the player, which the command waits on until the window says
+// that the player closed it.
 
 #include "cardstate.h"
 #include "chatcapture.h"
@@ -47,19 +48,22 @@ public:
     // Scans first, so that a host found by this very scan gets the request at once.
     void registerPlayer();
 
-    // Tells the player `text` once no command runs, before any command asked for meanwhile.
-    void tell(const QString& text);
+    // Tells the player `text` once no command runs, before any command asked for meanwhile, and
+    // runs `closed` once the player has closed it (never when the end withdrew it).
+    void tell(const QString& text, std::function<void()> closed = {});
     // Tells the player that the chat link is down, for the reason `why`, with what to do.
     void tellLinkFailure(const QString& why);
     // The player closed the message of messageForPlayer.
     void messageClosed();
-    // Ends the card at once: the command under way stops where it is (an open message is
-    // withdrawn, nothing more is sent), the requests waiting are dropped and the link is closed,
-    // as far as the library answers within a second. Emits ended() then.
+    // Ends the card, safely from any slot and at any point of a command: the command under way
+    // stops where it is (an open message is withdrawn, nothing more is sent), what waits is
+    // dropped, and the link is closed after the library call under way has returned. The
+    // library has one second from here for that call and the close together; a call still
+    // under way then is given up. Emits ended() once the link is closed.
     void end();
 
     // Whether a command or a message is under way or waits its turn.
-    bool isBusy() const { return m_busy || !m_messages.empty() || !m_requests.empty(); }
+    bool isBusy() const;
 
 signals:
     // The state has changed: at the end of every command and before every message.
@@ -76,12 +80,18 @@ signals:
 private:
     using Step = std::function<Task<>()>;
 
+    // The card's work, one piece at a time: opens the link, then takes what waits, messages
+    // first, as it comes. Once the card has ended it stops for good where it is.
+    Task<> work();
+    // Waits for more work: a request, or the event loop's turn for a message.
+    Resumed<Done> workArrives();
+    // Goes on with the work when it waits for more.
+    void wake();
     void request(Step step);
-    void runNext();
+    Task<> messageStep(QString text, std::function<void()> closed);
+    // Closes the link and says so.
+    Task<> close();
 
-    // Makes `task` the card's work under way; true when it ended at once, else it goes on from
-    // the event loop and the card takes the next when it ends.
-    bool run(Task<> task);
     Task<> updateCommand();
     Task<> rollCommand();
     Task<> passCommand();
@@ -102,12 +112,13 @@ private:
 
     enum class LinkPhase { NotOpened, Open, Closed };
     LinkPhase m_linkPhase = LinkPhase::NotOpened;
-    // The command or message under way, and what waits: messages first, in order, then the
-    // player's requests in the order they were made.
-    Task<> m_running;
-    bool m_busy = false;
-    std::deque<QString> m_messages;
+    // The work, and what waits for it: messages first, in order, then the player's requests in
+    // the order they were made.
+    Task<> m_work;
+    std::deque<Step> m_messages;
     std::deque<Step> m_requests;
+    // Resumes the work while it waits for more, and only then.
+    std::function<void(Done)> m_workArrived;
     // Resumes the command that waits on the player's closing a message.
     std::function<void(Done)> m_messageClosed;
     bool m_ending = false;

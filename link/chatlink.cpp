@@ -91,32 +91,70 @@ ChatLink::ChatLink(ChatLibrary& library, Wait wait)
       m_title(codepage::encode(QStringView(kApplicationTitle)))
 {}
 
-Resumed<Done> ChatLink::returned(std::function<void(ChatLibrary::Returned)> call)
+template <typename Value>
+Resumed<Value> ChatLink::libraryCall(Caller caller,
+                                     std::function<void(std::function<void(Value)> returned)> call)
 {
-    return Resumed<Done>([call = std::move(call)](Resumed<Done>::Resume resume) {
-        call([resume = std::move(resume)] { resume({}); });
+    using Resume = typename Resumed<Value>::Resume;
+    return Resumed<Value>([this, caller, call = std::move(call)](Resume resume) {
+        const std::weak_ptr<Done> work = m_work;
+        // Once the close has begun, the card's work makes no call: it stops where it is.
+        if (caller == Caller::Work && work.expired())
+            return;
+        m_waitingCalls.push_back([this, caller, call, work, resume = std::move(resume)] {
+            m_callUnderWay = true;
+            call([this, caller, work, resume](Value value) {
+                m_callUnderWay = false;
+                if (caller == Caller::Close || !work.expired())
+                    resume(std::move(value));
+                callNext();
+            });
+        });
+        callNext();
     });
+}
+
+Resumed<Done> ChatLink::returned(Caller caller, std::function<void(ChatLibrary::Returned)> call)
+{
+    return libraryCall<Done>(caller, [call = std::move(call)](std::function<void(Done)> done) {
+        call([done = std::move(done)] { done({}); });
+    });
+}
+
+void ChatLink::callNext()
+{
+    if (m_callUnderWay || m_waitingCalls.empty())
+        return;
+    const std::function<void()> call = std::move(m_waitingCalls.front());
+    m_waitingCalls.pop_front();
+    call();
 }
 
 Task<> ChatLink::openChatLink()
 {
-    co_await returned(
-        [this](ChatLibrary::Returned done) { m_library.initDde(m_title, *this, std::move(done)); });
-    co_await returned(
-        [this](ChatLibrary::Returned done) { m_library.dapiRegister(m_title, std::move(done)); });
+    co_await returned(Caller::Work, [this](ChatLibrary::Returned done) {
+        m_library.initDde(m_title, *this, std::move(done));
+    });
+    co_await returned(Caller::Work, [this](ChatLibrary::Returned done) {
+        m_library.dapiRegister(m_title, std::move(done));
+    });
 }
 
 Task<> ChatLink::closeChatLink()
 {
-    co_await returned(
-        [this](ChatLibrary::Returned done) { m_library.dapiUnregister(m_title, std::move(done)); });
-    co_await returned([this](ChatLibrary::Returned done) { m_library.killDde(std::move(done)); });
+    m_work.reset();
+    co_await returned(Caller::Close, [this](ChatLibrary::Returned done) {
+        m_library.dapiUnregister(m_title, std::move(done));
+    });
+    co_await returned(Caller::Close,
+                      [this](ChatLibrary::Returned done) { m_library.killDde(std::move(done)); });
 }
 
 Task<> ChatLink::fetchChatText()
 {
-    co_await returned(
-        [this](ChatLibrary::Returned done) { m_library.dapiGetAllText(m_title, std::move(done)); });
+    co_await returned(Caller::Work, [this](ChatLibrary::Returned done) {
+        m_library.dapiGetAllText(m_title, std::move(done));
+    });
 }
 
 // The number that every send passes to DapiCommunicate: a value of the library's own, which it
@@ -128,25 +166,37 @@ static_assert(std::accumulate(ChatLink::kSendWaits.begin(), ChatLink::kSendWaits
 
 Task<bool> ChatLink::sendToHost(QString target, QString text)
 {
-    using Copies = std::pair<QByteArray, QByteArray>;
     // The status is looked at only after an attempt: a "6" left from an earlier send does not
     // hold back the first one. A repeated attempt passes the copies as the library left them.
     Copies copies{codepage::encode(target), codepage::encode(text)};
     for (int attempt = 0;; ++attempt) {
-        copies = co_await Resumed<Copies>([&](Resumed<Copies>::Resume resume) {
-            m_library.dapiCommunicate(m_title, kSendNumber, copies.first, copies.second,
-                                      [resume = std::move(resume)](QByteArray t, QByteArray x) {
-                                          resume({std::move(t), std::move(x)});
-                                      });
-        });
+        // A statement of its own: GCC 12 miscompiles a lambda with captures by value that is
+        // made inside the co_await (its captured copies were freed while still in use).
+        Resumed<Copies> communicated = communicate(copies);
+        copies = co_await communicated;
         if (m_dapiStatus != u"6")
             co_return true;
         if (attempt + 1 == kMaxSendAttempts)
             co_return false;
         co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
-            m_wait(kSendWaits[std::size_t(attempt)], [resume = std::move(resume)] { resume({}); });
+            m_wait(kSendWaits[std::size_t(attempt)],
+                   [work = std::weak_ptr<Done>(m_work), resume = std::move(resume)] {
+                       if (!work.expired())
+                           resume({});
+                   });
         });
     }
+}
+
+Resumed<ChatLink::Copies> ChatLink::communicate(Copies copies)
+{
+    // The copies go with the call, which may be made after the send has ended.
+    return libraryCall<Copies>(Caller::Work, [this, copies](std::function<void(Copies)> returned) {
+        m_library.dapiCommunicate(m_title, kSendNumber, copies.first, copies.second,
+                                  [returned](QByteArray target, QByteArray text) {
+                                      returned({std::move(target), std::move(text)});
+                                  });
+    });
 }
 
 void ChatLink::waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over)

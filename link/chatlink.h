@@ -2,7 +2,9 @@
 // The card's link to the chat client: opening and closing it, fetching the whole chat text and
 // sending a text to the host, with the status that the library last reported. Each of these is a
 // task that ends once its library calls have returned, so the card waits without holding the
-// window's thread.
+// window's thread. The library takes one call at a time: a call asked for while another is under
+// way (a library may let the window's messages run inside its calls) is made once that one has
+// returned.
 
 #include "chatlibrary.h"
 #include "task.h"
@@ -10,7 +12,10 @@
 #include <QString>
 #include <array>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace hgs {
 
@@ -41,6 +46,9 @@ public:
     explicit ChatLink(ChatLibrary& library, Wait wait = waitOnTimer);
 
     Task<> openChatLink();
+    // Ends the card's work on the link, which stops where it waits (what it waits for no longer
+    // resumes it, and it makes no more calls), and closes the link once the call under way, if
+    // any, has returned.
     Task<> closeChatLink();
     // Asks the library for the whole chat text; it arrives at the chat text receiver before
     // the task ends.
@@ -48,7 +56,7 @@ public:
     // Gives whether the text was conveyed: false when the library still answered "6" after the
     // last attempt.
     Task<bool> sendToHost(QString target, QString text);
-    // Gives up the library call under way, as the program ends.
+    // Gives up the library call under way, once the end can wait for it no longer.
     void abandonCall() { m_library.abandonCall(); }
 
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as
@@ -61,9 +69,20 @@ public:
     const QString& dapiStatus() const { return m_dapiStatus; }
 
 private:
+    // Whether a library call belongs to the card's work, which ends at the close, or to the close.
+    enum class Caller { Work, Close };
+
     static void waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over);
-    // Awaits one library call: makes it, and goes on once it has returned.
-    static Resumed<Done> returned(std::function<void(ChatLibrary::Returned)> call);
+    // Awaits one library call, which `call` makes and says has returned, with what it gave.
+    template <typename Value>
+    Resumed<Value> libraryCall(Caller caller,
+                               std::function<void(std::function<void(Value)> returned)> call);
+    Resumed<Done> returned(Caller caller, std::function<void(ChatLibrary::Returned)> call);
+    // The target's and the text's copies, as the library left them.
+    using Copies = std::pair<QByteArray, QByteArray>;
+    Resumed<Copies> communicate(Copies copies);
+    // Makes the first of the calls that wait, unless one is under way.
+    void callNext();
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;
@@ -75,6 +94,11 @@ private:
     QString m_dapiStatus;
     std::function<void(QByteArrayView text)> m_chatTextReceiver;
     std::function<void(const QString& why)> m_failureReceiver;
+    bool m_callUnderWay = false;
+    std::deque<std::function<void()>> m_waitingCalls;
+    // Lives while the card's work may go on: the close ends it, and the work's waits that end
+    // later (the timer between attempts too, which may outlive the link) find it gone.
+    std::shared_ptr<Done> m_work = std::make_shared<Done>();
 };
 
 } // namespace hgs

@@ -6,7 +6,8 @@
 //
 // A task is owned by its Task object; destroying that object while the task waits ends the task
 // there: the waits in its frame are destroyed with it and whatever they waited for no longer
-// resumes it. A task that awaits another (`co_await step()`) goes on when that one has ended.
+// resumes it. It is never destroyed while it runs, i.e. from anything that it called. A task that
+// awaits another (`co_await step()`) goes on when that one has ended.
 
 #include <coroutine>
 #include <exception>
@@ -36,7 +37,6 @@ template <typename Value = void> class [[nodiscard]] Task {
 public:
     struct promise_type : detail::TaskResult<Value> {
         std::coroutine_handle<> continuation;
-        std::function<void()> ended;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_never initial_suspend() noexcept { return {}; }
@@ -46,11 +46,8 @@ public:
                 bool await_ready() noexcept { return false; }
                 std::coroutine_handle<> await_suspend(Handle handle) noexcept
                 {
-                    promise_type& promise = handle.promise();
-                    if (promise.continuation)
-                        return promise.continuation;
-                    if (promise.ended)
-                        std::exchange(promise.ended, {})();
+                    if (const std::coroutine_handle<> continuation = handle.promise().continuation)
+                        return continuation;
                     return std::noop_coroutine();
                 }
                 void await_resume() noexcept {}
@@ -74,15 +71,6 @@ public:
     ~Task() { reset(); }
 
     bool isDone() const { return !m_handle || m_handle.done(); }
-    // Runs `ended` when the task ends, unless another task awaits it; at once when it already
-    // has. `ended` may not destroy this Task.
-    void whenEnded(std::function<void()> ended)
-    {
-        if (isDone())
-            ended();
-        else
-            m_handle.promise().ended = std::move(ended);
-    }
 
     bool await_ready() const noexcept { return isDone(); }
     void await_suspend(std::coroutine_handle<> awaiting) noexcept

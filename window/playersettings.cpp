@@ -91,9 +91,10 @@ void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom)
         card.tellLinkFailure(*fault);
     }
     if (playsInBuiltInRoom && !settings.builtInRoomTold()) {
-        // Once for each player, so that nobody takes the built-in room for the real chat.
-        card.tell(texts::kBuiltInRoomNotice.toString());
-        settings.setBuiltInRoomTold();
+        // Once for each player, so that nobody takes the built-in room for the real chat: told
+        // once the player has closed it.
+        card.tell(texts::kBuiltInRoomNotice.toString(),
+                  [&settings] { settings.setBuiltInRoomTold(); });
     }
 }
 

@@ -38,7 +38,8 @@ private:
 class Card;
 
 // What the card tells the player as it starts, beside what the link tells: a settings file that
-// cannot be used, and, once for each player, that it plays in its built-in room.
+// cannot be used, and, once for each player, that it plays in its built-in room. `settings`
+// outlives the card, which records in it when the player has closed the room's notice.
 void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom);
 
 } // namespace hgs

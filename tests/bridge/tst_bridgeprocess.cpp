@@ -208,6 +208,8 @@ private:
         QString wine;
         // As a shell starts a job: in a process group of its own.
         bool ownGroup = false;
+        // The library's call that takes 400 ms, if any.
+        QString slowIn;
     };
     // What a started card leaves for its row to read.
     struct CardFiles {
@@ -287,6 +289,8 @@ void BridgeProcessTest::startCard(QProcess& card, const CardStart& how)
                        hgs::pathForBridge(m_dir.path()) + u'\\' + QFileInfo(m_row.log).fileName());
     environment.insert(QStringLiteral("ECHO_WADAPI_HANG"), how.hangIn);
     environment.insert(QStringLiteral("ECHO_WADAPI_CLOSING_STATUS"), how.closingStatus);
+    environment.insert(QStringLiteral("ECHO_WADAPI_SLOW"), how.slowIn);
+    environment.insert(QStringLiteral("ECHO_WADAPI_SLOW_MS"), QStringLiteral("400"));
     card.setProcessEnvironment(environment);
     // A file, not a pipe: what the bridge and Wine write after the card is gone is kept too.
     card.setStandardErrorFile(m_row.errors);
@@ -421,18 +425,35 @@ void BridgeProcessTest::endsWithTheKilledCard_data()
     QTest::addColumn<QString>("closingStatus");
     // How the card ends: killed, or told to end, after which it quits by itself.
     QTest::addColumn<int>("ending");
+    // The call that takes 400 ms; the card is told to end 100 ms into it.
+    QTest::addColumn<QString>("slowIn");
+    // The calls that reached the library, in order: a killed card leaves the close to the
+    // bridge, which makes KillDDE as its input ends.
+    QTest::addColumn<QByteArrayList>("library");
+    const QByteArrayList opened{"InitDDE", "DapiRegister"};
+    const QByteArrayList closed = opened + QByteArrayList{"DapiUnregister", "KillDDE"};
+    const QByteArrayList leftToTheBridge = opened + QByteArrayList{"KillDDE"};
     QTest::newRow("inside InitDDE, which never returns")
-        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString() << SIGKILL;
+        << QStringLiteral("InitDDE") << QByteArray("InitDDE") << QString() << SIGKILL << QString()
+        << QByteArrayList{"InitDDE"};
     QTest::newRow("inside DapiRegister, which never returns")
-        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGKILL;
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGKILL
+        << QString() << opened;
     QTest::newRow("idle after the link opened")
-        << QString() << QByteArray("DapiRegister") << QString() << SIGKILL;
+        << QString() << QByteArray("DapiRegister") << QString() << SIGKILL << QString()
+        << leftToTheBridge;
     QTest::newRow("idle, and a status as the link closes")
-        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing") << SIGKILL;
+        << QString() << QByteArray("DapiRegister") << QStringLiteral("closing") << SIGKILL
+        << QString() << leftToTheBridge;
     QTest::newRow("told to end inside DapiRegister, which never returns")
-        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGTERM;
+        << QStringLiteral("DapiRegister") << QByteArray("DapiRegister") << QString() << SIGTERM
+        << QString() << opened;
     QTest::newRow("told to end while idle")
-        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM;
+        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM << QString() << closed;
+    // The second from the end covers the call under way and the close.
+    QTest::newRow("told to end inside a DapiRegister of 400 ms")
+        << QString() << QByteArray("DapiRegister") << QString() << SIGTERM
+        << QStringLiteral("DapiRegister") << closed;
 }
 
 // The real card, with the link open or opening, killed: the bridge ends within its grace, and
@@ -444,19 +465,23 @@ void BridgeProcessTest::endsWithTheKilledCard()
     QFETCH(QByteArray, reached);
     QFETCH(QString, closingStatus);
     QFETCH(int, ending);
+    QFETCH(QString, slowIn);
     QVERIFY2(awaitQuietPrefix(), "processes of an earlier run still run in the prefix");
     const PrefixSweep sweep(m_prefixEntry);
     QProcess card;
     CardStart how;
     how.hangIn = hangIn;
     how.closingStatus = closingStatus;
+    how.slowIn = slowIn;
     startCard(card, how);
     if (QTest::currentTestFailed())
         return;
 
     QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains(reached); }, kCardStart) >= 0,
              "the card did not reach the call");
-    if (hangIn.isEmpty()) {
+    if (!slowIn.isEmpty()) {
+        QTest::qWait(100);
+    } else if (hangIn.isEmpty()) {
         // Long enough for the call's end to reach the card.
         QTest::qWait(300);
     }
@@ -485,7 +510,7 @@ void BridgeProcessTest::endsWithTheKilledCard()
     QVERIFY(card.state() == QProcess::NotRunning || card.waitForFinished(5000));
     QVERIFY(bridgeEnd >= 0 && bridgeEnd < kBridgeEnd.count());
     QVERIFY(prefixEnd >= 0 && prefixEnd < kPrefixEnd.count());
-    QCOMPARE(calledFunctions(m_row.log).contains("KillDDE"), hangIn.isEmpty());
+    QTEST(calledFunctions(m_row.log), "library");
     // Its name went as the bridge said hello: not even a kill leaves it behind.
     QCOMPARE(areaFiles(m_row.runtime), QStringList());
     const QList<QByteArray> foreign = foreignErrors();

@@ -8,6 +8,7 @@
 #include "card.h"
 #include "chatlink.h"
 #include "hogsnort.h"
+#include "librarychoice.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
 #include "winetests.h"
@@ -96,6 +97,8 @@ private slots:
     void bridgeHangsInACall();
     void abandonedHangingCall();
     void slowFetchLeavesTheThreadFree();
+    void endWaitsForTheCallUnderWay_data();
+    void endWaitsForTheCallUnderWay();
     void missingLibrary();
     void wholeGameAgainstTheRoom();
 
@@ -340,6 +343,77 @@ void WineBridgeTest::slowFetchLeavesTheThreadFree()
     QVERIFY2(ticksWhenReturned >= 10, QByteArray::number(ticksWhenReturned));
     QCOMPARE(events.texts, QList<QByteArray>{"slow chat"});
     QVERIFY(returns([&](Returned returned) { bridge->killDde(returned); }));
+}
+
+void WineBridgeTest::endWaitsForTheCallUnderWay_data()
+{
+    QTest::addColumn<int>("fetchMs");
+    // What the library saw by the card's end.
+    QTest::addColumn<QByteArrayList>("calls");
+    QTest::addColumn<bool>("givenUp");
+    const QByteArrayList fetched{"InitDDE", "DapiRegister", "DapiGetAllText"};
+    const QByteArrayList closed = fetched + QByteArrayList{"DapiUnregister", "KillDDE"};
+    QTest::newRow("a fetch of 400 ms") << 400 << closed << false;
+    QTest::newRow("a fetch of 800 ms") << 800 << closed << false;
+    QTest::newRow("a fetch that outlasts the second") << 1500 << fetched << true;
+}
+
+// The card ends 100 ms after Update, inside a slow fetch: the fetch returns, and the link is
+// closed after it, as far as the library answers within a second of the end; a fetch that takes
+// longer is given up then, the bridge is stopped and the card ends all the same.
+void WineBridgeTest::endWaitsForTheCallUnderWay()
+{
+    QFETCH(int, fetchMs);
+    QFETCH(bool, givenUp);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("calls.log"));
+    qputenv("ECHO_WADAPI_LOG", hgs::pathForBridge(dir.path()).toUtf8() + "\\calls.log");
+    qputenv("ECHOWADAPI_FETCH_DELAY_MS", QByteArray::number(fetchMs));
+    auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
+    qunsetenv("ECHO_WADAPI_LOG");
+    qunsetenv("ECHOWADAPI_FETCH_DELAY_MS");
+    const auto calls = [&] {
+        QFile file(log);
+        QByteArrayList lines =
+            file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QByteArrayList();
+        lines.removeAll(QByteArray());
+        return lines;
+    };
+    hgs::ChatLink link(*bridge);
+    hgs::Card card(link, dir.filePath(QStringLiteral("temp.tmp")));
+    QStringList messages;
+    connect(&card, &hgs::Card::messageForPlayer, this,
+            [&](const QString& text) { messages << text; });
+    QVERIFY(settles(card, [&] { card.open(); }));
+    const qint64 pid = bridge->processId();
+    hgs::testing::StderrCapture stderrLines;
+    QSignalSpy ended(&card, &hgs::Card::ended);
+
+    card.update();
+    QTest::qWait(100);
+    QCOMPARE(calls().size(), 3);
+    QElapsedTimer clock;
+    clock.start();
+    card.end();
+    QVERIFY(ended.size() > 0 || ended.wait(3000));
+    const qint64 took = clock.elapsed();
+    const QList<QByteArray> lines = stderrLines.lines();
+    qInfo("the card ended %lld ms after the end's request; the library saw: %s", took,
+          calls().join(' ').constData());
+
+    QTEST(calls(), "calls");
+    QVERIFY(messages.isEmpty());
+    if (givenUp) {
+        QVERIFY2(took >= 950 && took < 1500, QByteArray::number(took));
+        QCOMPARE(lines, QList<QByteArray>{kLinePrefix +
+                                          "the card is ending; the call under way was given up"});
+    } else {
+        QVERIFY2(took < 1000, QByteArray::number(took));
+        QCOMPARE(lines, QList<QByteArray>());
+    }
+    QVERIFY(!bridge->isLinked());
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), 3000);
 }
 
 void WineBridgeTest::missingLibrary()

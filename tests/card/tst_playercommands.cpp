@@ -1,6 +1,8 @@
 #include "cardtestkit.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace hgs;
 using namespace hgs::testing;
@@ -266,6 +268,190 @@ private slots:
         QVERIFY(rig.screen.messages.isEmpty());
     }
 
+    // The end lets the library call under way return and closes the link after it, as far as
+    // the library answers within a second of the end: only then is the call given up, and the
+    // close's calls return unmade. The command itself goes no further than that call.
+    void endWaitsForTheCallUnderWay_data()
+    {
+        QTest::addColumn<int>("returnsAfter"); // ms after the end; -1: never
+        QTest::addColumn<QByteArrayList>("calls");
+        QTest::addColumn<int>("givenUp");
+
+        const QByteArrayList opened{"InitDDE", "DapiRegister", "DapiGetAllText"};
+        QTest::newRow("the call returns at once")
+            << 0 << opened + QByteArrayList{"DapiUnregister", "KillDDE"} << 0;
+        QTest::newRow("the call returns within the second")
+            << 400 << opened + QByteArrayList{"DapiUnregister", "KillDDE"} << 0;
+        QTest::newRow("the call outlasts the second") << -1 << opened << 1;
+    }
+    void endWaitsForTheCallUnderWay()
+    {
+        QFETCH(int, returnsAfter);
+        FakeChatLibrary library;
+        library.holdFetch = true;
+        ChatLink link(library);
+        Card card(link);
+        RecordingScreen screen(card);
+        QSignalSpy ended(&card, &Card::ended);
+        card.open();
+        card.update();
+        QVERIFY(library.fetchHeld());
+
+        card.end();
+        QCOMPARE(library.functionNames(),
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText"}));
+        QVERIFY(ended.isEmpty());
+        if (returnsAfter >= 0) {
+            QTest::qWait(returnsAfter);
+            QCOMPARE(library.givenUp, 0);
+            library.returnFetch();
+            QCOMPARE(ended.size(), 1);
+        } else {
+            QTest::qWait(800);
+            QCOMPARE(library.givenUp, 0);
+            QVERIFY(ended.isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 2000);
+        }
+
+        QTEST(library.functionNames(), "calls");
+        QTEST(library.givenUp, "givenUp");
+        QVERIFY(screen.messages.isEmpty());
+        QCOMPARE(screen.statesShown, 0);
+        QVERIFY(!card.isBusy());
+    }
+
+    // The end is safe from a slot of the card's own signals, at any point of a command: a
+    // command that went straight through, or one that goes on from the event loop (a busy answer
+    // first, waited out on the real timer). The command stops there, the box is withdrawn, and
+    // the link is closed.
+    void endFromTheCardsOwnSignal_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<bool>("fromTheEventLoop");
+        QTest::addColumn<QByteArrayList>("calls");
+        QTest::addColumn<int>("boxes");
+
+        const QByteArrayList straight{"InitDDE",        "DapiRegister",   "DapiCommunicate",
+                                      "DapiGetAllText", "DapiUnregister", "KillDDE"};
+        const QByteArrayList resumed{"InitDDE",         "DapiRegister",   "DapiCommunicate",
+                                     "DapiCommunicate", "DapiGetAllText", "DapiUnregister",
+                                     "KillDDE"};
+        QTest::newRow("message, straight through") << "message" << false << straight << 1;
+        QTest::newRow("message, from the event loop") << "message" << true << resumed << 1;
+        QTest::newRow("state, straight through") << "state" << false << straight << 0;
+        QTest::newRow("state, from the event loop") << "state" << true << resumed << 0;
+        QTest::newRow("idle, straight through") << "idle" << false << straight << 1;
+    }
+    void endFromTheCardsOwnSignal()
+    {
+        QFETCH(QString, signal);
+        QFETCH(bool, fromTheEventLoop);
+        FakeChatLibrary library;
+        if (fromTheEventLoop)
+            library.statuses.assign({"6", "0"});
+        ChatLink link(library);
+        Card card(link);
+        QSignalSpy ended(&card, &Card::ended);
+        QSignalSpy withdrawn(&card, &Card::messageWithdrawn);
+        int boxes = 0;
+        QObject::connect(&card, &Card::messageForPlayer, &card, [&] {
+            ++boxes;
+            if (signal == "message")
+                card.end();
+            else
+                card.messageClosed();
+        });
+        if (signal == "state")
+            QObject::connect(&card, &Card::stateChanged, &card, &Card::end);
+        card.open();
+        if (signal == "idle")
+            QObject::connect(&card, &Card::idle, &card, &Card::end);
+
+        // With no host known, the scan after the send says so in a box.
+        card.roll();
+
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(!card.isBusy());
+        QTEST(library.functionNames(), "calls");
+        QTEST(boxes, "boxes");
+        QCOMPARE(withdrawn.size(), signal == "message" ? 1 : 0);
+        // Nothing of the command, and no request, runs after the end.
+        card.update();
+        QTest::qWait(50);
+        QTEST(library.functionNames(), "calls");
+        QCOMPARE(ended.size(), 1);
+    }
+
+    // A library that runs the window's messages inside its calls may deliver a click, or the
+    // end, from inside a call: no second call starts inside it; what came waits its turn.
+    void workFromInsideALibraryCallWaitsItsTurn_data()
+    {
+        QTest::addColumn<QString>("inside");
+        QTest::addColumn<QByteArrayList>("calls");
+
+        QTest::newRow("a click") << "click"
+                                 << QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText",
+                                                   "DapiCommunicate", "DapiGetAllText"};
+        QTest::newRow("the end") << "end"
+                                 << QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText",
+                                                   "DapiUnregister", "KillDDE"};
+        QTest::newRow("a click, then the end")
+            << "click, end"
+            << QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiUnregister",
+                              "KillDDE"};
+    }
+    void workFromInsideALibraryCallWaitsItsTurn()
+    {
+        QFETCH(QString, inside);
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
+        rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
+        QSignalSpy ended(&rig.card, &Card::ended);
+        bool delivered = false;
+        rig.bridge.onFetch = [&] {
+            if (std::exchange(delivered, true))
+                return;
+            if (inside.contains("click"))
+                rig.card.roll();
+            if (inside.contains("end"))
+                rig.card.end();
+        };
+
+        rig.card.update();
+
+        QTRY_VERIFY(!rig.card.isBusy());
+        QTEST(rig.bridge.functionNames(), "calls");
+        QCOMPARE(rig.bridge.nestedCalls, 0);
+        QCOMPARE(ended.size(), inside.contains("end") ? 1 : 0);
+        QVERIFY(rig.screen.messages.isEmpty());
+    }
+
+    // What follows a message runs once the player has closed it, never when the end withdrew it.
+    void whatFollowsAMessageWaitsForItsClose_data()
+    {
+        QTest::addColumn<bool>("endsFirst");
+        QTest::newRow("closed by the player") << false;
+        QTest::newRow("withdrawn by the end") << true;
+    }
+    void whatFollowsAMessageWaitsForItsClose()
+    {
+        QFETCH(bool, endsFirst);
+        CardRig rig;
+        QObject::disconnect(&rig.card, &Card::messageForPlayer, nullptr, nullptr);
+        int shown = 0;
+        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card, [&] { ++shown; });
+        int followed = 0;
+
+        rig.card.tell(QStringLiteral("notice"), [&] { ++followed; });
+        QTRY_COMPARE(shown, 1);
+        QCOMPARE(followed, 0);
+        if (endsFirst)
+            rig.card.end();
+        rig.card.messageClosed();
+
+        QCOMPARE(followed, endsFirst ? 0 : 1);
+        QVERIFY(!rig.card.isBusy());
+    }
+
     // A message that the card tells waits for the command under way, and comes before the
     // requests made meanwhile.
     void messagesComeBeforeWaitingRequests()
@@ -293,6 +479,23 @@ private slots:
 
         QTRY_VERIFY(!rig.card.isBusy());
         QCOMPARE(log.events, (QStringList{"box first", "box second", "fetch"}));
+    }
+
+    // A request made by a slot of idle, as the work has just run out, runs all the same.
+    void requestFromASlotOfIdleRuns()
+    {
+        CardRig rig(withHost(QStringLiteral("Hoggy")));
+        int asked = 0;
+        QObject::connect(&rig.card, &Card::idle, &rig.card, [&] {
+            if (asked++ == 0)
+                rig.card.update();
+        });
+
+        rig.card.update();
+
+        QCOMPARE(rig.bridge.functionNames(),
+                 (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiGetAllText"}));
+        QVERIFY(!rig.card.isBusy());
     }
 
     void eachRegisterSendsAgain()

@@ -21,6 +21,8 @@ class ChatLinkTest : public QObject {
 
 private slots:
     void opensThenRegisters_closesThenKills();
+    void closeWaitsForTheCallUnderWay();
+    void closeEndsTheWorkWhereItWaits();
     void sendRepeatsWhileBusy_data();
     void sendRepeatsWhileBusy();
     void sendGoesOutInTheCodePage();
@@ -42,6 +44,49 @@ void ChatLinkTest::opensThenRegisters_closesThenKills()
     QVERIFY(waitFor(link.closeChatLink()));
     QCOMPARE(bridge.calls,
              (std::vector<BridgeCall>{{"DapiUnregister", {"HGS_Player"}}, {"KillDDE", {}}}));
+}
+
+// One call at a time: a close asked for during a fetch makes its calls once the fetch has
+// returned, in order; the fetch, the card's work, goes no further.
+void ChatLinkTest::closeWaitsForTheCallUnderWay()
+{
+    FakeChatLibrary bridge;
+    bridge.holdFetch = true;
+    ChatLink link(bridge);
+    QVERIFY(waitFor(link.openChatLink()));
+    const Task<> fetch = link.fetchChatText();
+
+    const Task<> close = link.closeChatLink();
+    QCOMPARE(bridge.functionNames(), (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText"}));
+    QVERIFY(!close.isDone());
+    bridge.returnFetch();
+
+    QVERIFY(close.isDone());
+    QVERIFY(!fetch.isDone());
+    QCOMPARE(bridge.functionNames(), (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText",
+                                                     "DapiUnregister", "KillDDE"}));
+}
+
+// A send waiting between attempts at the close: the wait's end resumes it no more, and no
+// attempt follows.
+void ChatLinkTest::closeEndsTheWorkWhereItWaits()
+{
+    FakeChatLibrary bridge;
+    std::function<void()> waitOver;
+    ChatLink link(bridge, [&](std::chrono::milliseconds, std::function<void()> over) {
+        waitOver = std::move(over);
+    });
+    QVERIFY(waitFor(link.openChatLink()));
+    bridge.statuses.assign({"6", "0"});
+    const Task<bool> send = link.sendToHost(QStringLiteral("Host"), QStringLiteral("hello"));
+    QVERIFY(waitOver);
+
+    QVERIFY(waitFor(link.closeChatLink()));
+    waitOver();
+
+    QVERIFY(!send.isDone());
+    QCOMPARE(bridge.functionNames(), (QByteArrayList{"InitDDE", "DapiRegister", "DapiCommunicate",
+                                                     "DapiUnregister", "KillDDE"}));
 }
 
 void ChatLinkTest::sendRepeatsWhileBusy_data()

@@ -20,10 +20,21 @@ QList<std::pair<QByteArray, QByteArray>> FakeChatLibrary::sends() const
     return result;
 }
 
+bool FakeChatLibrary::begin(BridgeCall call)
+{
+    if (givenUp > 0)
+        return false;
+    if (m_inside > 0)
+        ++nestedCalls;
+    calls.push_back(std::move(call));
+    return true;
+}
+
 void FakeChatLibrary::initDde(const QByteArray& title, LibraryEvents& bridgeEvents,
                               Returned returned)
 {
-    calls.push_back({"InitDDE", {title}});
+    if (!begin({"InitDDE", {title}}))
+        return returned();
     events = &bridgeEvents;
     for (const QString& fault : std::as_const(faults))
         events->linkFailed(fault);
@@ -32,15 +43,32 @@ void FakeChatLibrary::initDde(const QByteArray& title, LibraryEvents& bridgeEven
 
 void FakeChatLibrary::dapiRegister(const QByteArray& title, Returned returned)
 {
-    calls.push_back({"DapiRegister", {title}});
+    begin({"DapiRegister", {title}});
     returned();
 }
 
 void FakeChatLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
 {
-    calls.push_back({"DapiGetAllText", {title}});
+    if (!begin({"DapiGetAllText", {title}}))
+        return returned();
+    ++m_inside;
     if (onFetch)
         onFetch();
+    --m_inside;
+    if (holdFetch)
+        m_heldFetch = std::move(returned);
+    else
+        fetched(std::move(returned));
+}
+
+void FakeChatLibrary::returnFetch()
+{
+    if (m_heldFetch)
+        fetched(std::exchange(m_heldFetch, {}));
+}
+
+void FakeChatLibrary::fetched(Returned returned)
+{
     if (events && chatText)
         events->textDelivered(*chatText);
     returned();
@@ -50,28 +78,40 @@ void FakeChatLibrary::dapiCommunicate(const QByteArray& title, std::int32_t numb
                                       QByteArray target, QByteArray text,
                                       CommunicateReturned returned)
 {
-    calls.push_back({"DapiCommunicate", {title, target, text}, number});
+    if (!begin({"DapiCommunicate", {title, target, text}, number}))
+        return returned(std::move(target), std::move(text));
     if (events && !statuses.empty()) {
         const QByteArray status = statuses.front();
         statuses.pop_front();
         events->statusReported(status);
     }
+    ++m_inside;
     if (onSend)
         onSend(target, text);
+    --m_inside;
     returned(std::move(target), std::move(text));
 }
 
 void FakeChatLibrary::dapiUnregister(const QByteArray& title, Returned returned)
 {
-    calls.push_back({"DapiUnregister", {title}});
+    begin({"DapiUnregister", {title}});
     returned();
 }
 
 void FakeChatLibrary::killDde(Returned returned)
 {
-    calls.push_back({"KillDDE", {}});
-    events = nullptr;
+    if (begin({"KillDDE", {}}))
+        events = nullptr;
     returned();
+}
+
+void FakeChatLibrary::abandonCall()
+{
+    if (!m_heldFetch)
+        return;
+    ++givenUp;
+    events = nullptr;
+    std::exchange(m_heldFetch, {})();
 }
 
 } // namespace hgs::testing

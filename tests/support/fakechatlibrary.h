@@ -31,6 +31,9 @@ public:
     std::function<void()> onFetch;
     // Runs inside every DapiCommunicate after the status, e.g. to let a host answer.
     std::function<void(const QByteArray& target, const QByteArray& text)> onSend;
+    // Whether a fetch returns only once the test lets it (returnFetch()), as a library in
+    // another process returns later, from the event loop.
+    bool holdFetch = false;
 
     std::vector<BridgeCall> calls;
     LibraryEvents* events = nullptr;
@@ -42,6 +45,17 @@ public:
 
     // Faults told at initDde, as a library that failed to load tells them.
     QStringList faults;
+    // Calls that began while another was inside the library (in onFetch or onSend): a library
+    // that runs the window's messages during its calls lets a click or an end in there.
+    int nestedCalls = 0;
+    // How often the call under way was given up. Once it was, the link has ended: every later
+    // call returns at once and reaches no library, as through the bridge.
+    int givenUp = 0;
+
+    // Whether a held fetch waits to return.
+    bool fetchHeld() const { return bool(m_heldFetch); }
+    // Delivers the chat text of the held fetch, and returns it.
+    void returnFetch();
 
     // Every call returns before it returns, as a library in the process does.
     void initDde(const QByteArray& title, LibraryEvents& bridgeEvents, Returned returned) override;
@@ -51,6 +65,15 @@ public:
                          QByteArray text, CommunicateReturned returned) override;
     void dapiUnregister(const QByteArray& title, Returned returned) override;
     void killDde(Returned returned) override;
+    void abandonCall() override;
+
+private:
+    // False, having recorded nothing, once the link has ended; else records the call.
+    bool begin(BridgeCall call);
+    void fetched(Returned returned);
+
+    int m_inside = 0;
+    Returned m_heldFetch;
 };
 
 } // namespace hgs::testing

@@ -8,8 +8,10 @@
 #include "messageboxcloser.h"
 #include "playersettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +155,37 @@ private slots:
         // A second start says nothing more.
         hgs::PlayerSettings again(file);
         QCOMPARE(boxesAtStart(bridge, again, builtInRoom, 0), QStringList());
+    }
+
+    // The notice counts as told once the player has closed it: a card that ends while the box
+    // is open (an ending signal closes the window) tells it again at the next start.
+    void builtInRoomNoticeEndedUnread()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("ended-unread.conf"));
+        hgs::testing::FakeChatLibrary bridge;
+        {
+            hgs::PlayerSettings settings(file);
+            hgs::ChatLink link(bridge);
+            hgs::HGS_PlayerCard window(link,
+                                       QDir::temp().filePath(QStringLiteral("hgs-start.tmp")));
+            window.load();
+            hgs::tellAtStart(window.card(), settings, true);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+
+            window.close();
+
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        }
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("builtInRoomTold", false).toBool(),
+                 false);
+        hgs::PlayerSettings again(file);
+        const QStringList boxes = boxesAtStart(bridge, again, true, 1);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().contains(QStringLiteral("built-in chat room")));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("builtInRoomTold", false).toBool(),
+                 true);
     }
 
     // --remember keeps the library as an absolute path, and the options given win over the file.

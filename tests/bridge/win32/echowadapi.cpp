@@ -1,11 +1,11 @@
 // A chat library for the bridge's tests: it hands every text back through the callbacks, so that
 // what crosses the wire can be compared byte for byte, and it can die, hang or call back later
 // from the message loop when the fetch is asked to under those titles, or fault. A program that
-// cannot choose the title (the card) has it hang in the call that ECHO_WADAPI_HANG names, and
-// finds the name of each call to open or close the link, as it begins, in the file that
-// ECHO_WADAPI_LOG names; KillDDE reports ECHO_WADAPI_CLOSING_STATUS, when set, as a last status.
-// A slow chat client is played by ECHOWADAPI_FETCH_DELAY_MS: every fetch waits that many
-// milliseconds first.
+// cannot choose the title (the card) has it hang in the call that ECHO_WADAPI_HANG names, or take
+// ECHO_WADAPI_SLOW_MS milliseconds over the one that ECHO_WADAPI_SLOW names, and finds the name
+// of each call but DapiCommunicate, as it begins, in the file that ECHO_WADAPI_LOG names; KillDDE
+// reports ECHO_WADAPI_CLOSING_STATUS, when set, as a last status. A slow chat client is played by
+// ECHOWADAPI_FETCH_DELAY_MS: every fetch waits that many milliseconds first.
 
 #include <algorithm>
 #include <cstdint>
@@ -56,11 +56,11 @@ void deliver(std::string_view text)
         g_text(Counted(text).text());
 }
 
-// The fetch's delay as the environment sets it; 0 when it sets none or no number.
-DWORD fetchDelay()
+// The milliseconds that the environment variable `name` sets; 0 when it sets none or no number.
+DWORD milliseconds(const char* name)
 {
     char value[16] = {};
-    const DWORD length = GetEnvironmentVariableA("ECHOWADAPI_FETCH_DELAY_MS", value, sizeof value);
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
     if (length == 0 || length >= sizeof value)
         return 0;
     DWORD delay = 0;
@@ -110,6 +110,8 @@ void begin(const wchar_t* function)
     logCall(function);
     if (environment(L"ECHO_WADAPI_HANG") == function)
         Sleep(INFINITE);
+    if (environment(L"ECHO_WADAPI_SLOW") == function)
+        Sleep(milliseconds("ECHO_WADAPI_SLOW_MS"));
 }
 
 } // namespace
@@ -132,7 +134,8 @@ ECHO_API std::int32_t __stdcall DapiRegister(const char*)
 
 ECHO_API std::int32_t __stdcall DapiGetAllText(const char* title)
 {
-    if (const DWORD delay = fetchDelay())
+    begin(L"DapiGetAllText");
+    if (const DWORD delay = milliseconds("ECHOWADAPI_FETCH_DELAY_MS"))
         Sleep(delay);
     const std::string_view name = read(title);
     if (name == "die") {
