@@ -47,8 +47,14 @@ void Card::open()
         return;
     m_linkPhase = LinkPhase::Open;
     // From the event loop: the faults found while opening are told after the window shows.
-    if (run(m_link.openChatLink()))
+    if (run(openLink()))
         QMetaObject::invokeMethod(this, &Card::runNext, Qt::QueuedConnection);
+}
+
+Task<> Card::openLink()
+{
+    co_await m_link.openChatLink();
+    emit linkOpened();
 }
 
 bool Card::run(Task<> task)

@@ -70,6 +70,8 @@ signals:
     void messageWithdrawn();
     // No command runs and none waits.
     void idle();
+    // The link has opened, or found that it cannot: the calls of opening it have returned.
+    void linkOpened();
     // The card has ended and closed its link.
     void ended();
 
@@ -82,6 +84,7 @@ private:
     // Makes `task` the card's work under way; true when it ended at once, else it goes on from
     // the event loop and the card takes the next when it ends.
     bool run(Task<> task);
+    Task<> openLink();
     Task<> updateCommand();
     Task<> rollCommand();
     Task<> passCommand();

@@ -59,6 +59,7 @@ private:
     void withdrawMessage();
 
     Card m_card;
+    bool m_loaded = false;
     // The box that the card waits on. The card tells its first messages from the event loop,
     // once the window has been shown.
     QMessageBox* m_box = nullptr;
