@@ -50,6 +50,10 @@ public:
 
     const QWidget* window = nullptr;
     QList<std::pair<QByteArray, bool>> visibleAt;
+    // While set, DapiRegister returns only when the test calls it, as a bridge still starting
+    // under Wine does.
+    bool holdRegister = false;
+    Returned heldRegister;
 
     void initDde(const QByteArray& title, hgs::LibraryEvents& events, Returned returned) override
     {
@@ -59,7 +63,10 @@ public:
     void dapiRegister(const QByteArray& title, Returned returned) override
     {
         note("DapiRegister");
-        m_inner.dapiRegister(title, std::move(returned));
+        if (holdRegister)
+            m_inner.dapiRegister(title, [&, returned] { heldRegister = returned; });
+        else
+            m_inner.dapiRegister(title, std::move(returned));
     }
     void dapiGetAllText(const QByteArray& title, Returned returned) override
     {
@@ -170,6 +177,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void loadOpensTheLinkAndNothingElse();
+    void busyCursorUntilTheLinkIsOpen();
     void closeHidesFirstThenClosesTheLink();
     void buttonRunsItsCommand_data();
     void buttonRunsItsCommand();
@@ -444,6 +452,30 @@ void PlayerCardTest::loadOpensTheLinkAndNothingElse()
     QCOMPARE(rig.fake.functionNames(), opening);
     QCOMPARE(rig.watched.visibleAt.first(), std::make_pair(QByteArray("InitDDE"), false));
     QCOMPARE(rig.window.cardState().host, QStringLiteral("_"));
+}
+
+// The window shows at once and the link may open seconds later: the busy cursor over the card
+// says that it is on its way, and a click meanwhile is done once it is open.
+void PlayerCardTest::busyCursorUntilTheLinkIsOpen()
+{
+    CardRig rig;
+    rig.fake.chatText = announcementBy(QStringLiteral("Hoggy"));
+    rig.watched.holdRegister = true;
+    rig.window.load();
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QCOMPARE(rig.window.cursor().shape(), Qt::BusyCursor);
+    QTest::mouseClick(rig.control(QStringLiteral("getanydata")), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(rig.fake.functionNames(), QList<QByteArray>({"InitDDE", "DapiRegister"}));
+    QVERIFY(rig.watched.heldRegister);
+
+    std::exchange(rig.watched.heldRegister, {})();
+
+    QTRY_COMPARE(rig.window.cursor().shape(), Qt::ArrowCursor);
+    QTRY_COMPARE(rig.closer.seenTexts(), QStringList({"registered"}));
+    QCOMPARE(rig.fake.functionNames(),
+             QList<QByteArray>({"InitDDE", "DapiRegister", "DapiGetAllText"}));
 }
 
 void PlayerCardTest::closeHidesFirstThenClosesTheLink()
