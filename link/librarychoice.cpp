@@ -32,8 +32,10 @@ QString findWine(const LinkOptions& options, QString& problem)
     if (wine.isEmpty()) {
         const QString found = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (found.isEmpty())
-            problem = QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get "
-                                     "install wine wine32), or name the program with --wine");
+            problem = QStringLiteral(
+                "wine not found; the chat bridge needs it with its 32-bit part (Debian: sudo dpkg "
+                "--add-architecture i386 && sudo apt-get update && sudo apt-get install wine "
+                "wine32), or name the program with --wine");
         return found;
     }
     const auto refuse = [&](const QString& what) {
