@@ -21,9 +21,7 @@ void WineBridge::wineAnswered(std::optional<QString> problem)
         return;
     if (problem) {
         m_ended = true;
-        const QString line =
-            QStringLiteral("chat bridge not started: %1; the card runs without a chat link")
-                .arg(*problem);
+        const QString line = QStringLiteral("chat bridge not started: ") + *problem;
         qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
         if (m_events)
             m_events->linkFailed(line);

@@ -47,9 +47,10 @@ std::optional<QString> WineCheck::problemIn(const QString& wine, const QByteArra
         return std::nullopt;
     return QStringLiteral(
                "%1 has no 32-bit support (\"%2\"), and the chat bridge is a 32-bit Windows "
-               "program. The card started no bridge, so it made no Wine prefix. Install 32-bit "
-               "Wine, then start the card again: sudo dpkg --add-architecture i386 && sudo "
-               "apt-get update && sudo apt-get install wine32")
+               "program: the card started no bridge, so it made no Wine prefix, and it runs "
+               "without a chat link. Install 32-bit Wine, then start the card again:\n"
+               "sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get "
+               "install wine32")
         .arg(wine, QString::fromLocal8Bit(said.trimmed().split('\n').first().trimmed()));
 }
 

@@ -30,8 +30,8 @@ public:
     WineCheck(const QString& wine, Answer answer);
     ~WineCheck() override;
 
-    // Why the bridge cannot run, from what Wine wrote on its standard error when asked for its
-    // version; nothing when it did not say so.
+    // Why the bridge cannot run and what to do, from what Wine wrote on its standard error when
+    // asked for its version; nothing when it did not say so.
     static std::optional<QString> problemIn(const QString& wine, const QByteArray& said);
 
 private:

@@ -274,7 +274,8 @@ void WineSetupTest::bridgeThatWineEnds_data()
         << QByteArray(kDebianHint) << QByteArray("exit 1\n") << false
         << QStringList{QStringLiteral("chat bridge not started: "),
                        QStringLiteral("has no 32-bit support"),
-                       QStringLiteral("The card started no bridge, so it made no Wine prefix"),
+                       QStringLiteral("the card started no bridge, so it made no Wine prefix, and "
+                                      "it runs without a chat link"),
                        QStringLiteral("sudo apt-get install wine32")};
     QTest::newRow("a 64-bit prefix that a 32-bit Wine refuses")
         << QByteArray()

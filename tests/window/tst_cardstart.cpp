@@ -139,7 +139,8 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         for (const QString& part :
              {wine + QStringLiteral(" has no 32-bit support"),
-              QStringLiteral("The card started no bridge, so it made no Wine prefix."),
+              QStringLiteral("the card started no bridge, so it made no Wine prefix, and it runs "
+                             "without a chat link"),
               QStringLiteral("sudo dpkg --add-architecture i386 && sudo apt-get update && sudo "
                              "apt-get install wine32")})
             QVERIFY2(boxes.first().contains(part), qPrintable(boxes.first()));
