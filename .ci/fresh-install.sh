@@ -143,6 +143,8 @@ play() {
     # As the README says: the chat library named once, and kept.
     startCard first-start hgs-player --library "$room" --remember
     closeCard first-start
+    # Wine's server writes the prefix's registry as it ends, a few seconds after the bridge.
+    wineserver -w 2>/dev/null || true
     [ -f "$HOME/.wine/system.reg" ] || fail "the first start made no Wine prefix"
     echo "fresh-install: the first start made $HOME/.wine, $(grep -m1 -o '#arch=win[0-9]*' "$HOME/.wine/system.reg")"
 
