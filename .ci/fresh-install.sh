@@ -20,8 +20,10 @@ now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # --- Inside the root, as the player -------------------------------------------------------------
+# What play() started, for its end: the X server, the window manager, a card.
+pids=()
 play() {
-    local work="$HOME/fresh-install" pids=()
+    local work="$HOME/fresh-install"
     mkdir -p "$work"
     cleanup() {
         for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
