@@ -53,6 +53,7 @@ void Card::open()
 Task<> Card::work()
 {
     co_await m_link.openChatLink();
+    emit linkOpened();
     // The faults found while opening, and whatever else waits, are taken from the event loop,
     // once the window has had its turn to show.
     QMetaObject::invokeMethod(this, &Card::wake, Qt::QueuedConnection);

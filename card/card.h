@@ -74,6 +74,8 @@ signals:
     void messageWithdrawn();
     // No command runs and none waits.
     void idle();
+    // The link has opened, or found that it cannot: the calls of opening it have returned.
+    void linkOpened();
     // The card has ended and closed its link.
     void ended();
 

@@ -53,8 +53,13 @@ plays against a built-in chat room with a host of its own.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds its platform plugins at run time, so no library dependency names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-# Only the bridge to a Windows chat library needs Wine; the card plays without it.
+# Only the bridge to a Windows chat library needs Wine; the card plays without it. The bridge is
+# a 32-bit program: wine32 (Multi-Arch: foreign) is taken as wine32:i386 where i386 is enabled,
+# and its own Recommends brings wine; where it is not, apt finds no wine32 and installs no Wine at
+# all, rather than the 64-bit Wine that "wine" would pull, which cannot run the bridge. wine64
+# beside wine32 runs the bridge in a 64-bit prefix too.
 if(HGS_BRIDGE_BUILT)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, wine32")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine32")
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine64")
 endif()
 include(CPack)

@@ -3,6 +3,7 @@
 #include "linklog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -73,9 +74,11 @@ BridgedLibrary::BridgedLibrary(const QString& program, const QStringList& argume
     });
     connect(&m_killTimer, &QTimer::timeout, &m_process, &QProcess::kill);
 
-    // Wine's own messages and the library's go to the card's standard error as they are.
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Wine's own messages and the library's go to the card's standard error as they come; the
+    // last of them are kept for the player, in case the bridge ends before it answers.
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &BridgedLibrary::readFrames);
+    connect(&m_process, &QProcess::readyReadStandardError, this, &BridgedLibrary::passOnErrors);
     connect(&m_process, &QProcess::finished, this, &BridgedLibrary::bridgeFinished);
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -123,6 +126,8 @@ BridgedLibrary::~BridgedLibrary()
         m_process.kill();
         m_process.waitForFinished(int(kLastWait.count()));
     }
+    // Its last words still reach standard error.
+    passOnErrors();
 }
 
 void BridgedLibrary::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
@@ -320,6 +325,7 @@ void BridgedLibrary::handle(const wire::FrameView& frame, std::uint64_t at)
 void BridgedLibrary::takeHello(const wire::FrameView& hello)
 {
     m_startTimer.stop();
+    m_saidHello = true;
     const std::int32_t version = hello.numbers[0];
     if (version != wire::kWireVersion) {
         endLink(QStringLiteral("the bridge speaks version %1 of the wire, the card %2")
@@ -411,9 +417,20 @@ void BridgedLibrary::deliverFromArea(const wire::FrameView& frame)
         m_events->textDelivered(*text);
 }
 
+void BridgedLibrary::passOnErrors()
+{
+    const QByteArray piece = m_process.readAllStandardError();
+    if (piece.isEmpty())
+        return;
+    std::fwrite(piece.constData(), 1, std::size_t(piece.size()), stderr);
+    std::fflush(stderr);
+    m_errorLines.take(piece);
+}
+
 void BridgedLibrary::bridgeFinished()
 {
     m_killTimer.stop();
+    passOnErrors();
     if (m_phase == Phase::Ended)
         return;
     // Callbacks it sent before it went are still the library's.
@@ -445,7 +462,13 @@ void BridgedLibrary::endLink(const QString& why)
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
-    fail(QStringLiteral("chat bridge ended: %1; the card runs without a chat link").arg(why));
+    passOnErrors();
+    QString line =
+        QStringLiteral("chat bridge ended: %1; the card runs without a chat link").arg(why);
+    // What the bridge, or Wine before it, last said is often the only hint of the cause.
+    if (const QStringList said = m_errorLines.lines(); !said.isEmpty())
+        line += QStringLiteral(". Its last lines on standard error:\n") + said.join(u'\n');
+    fail(line);
     // A bridge that broke the wire or stopped answering is not asked twice.
     stopProcess(Stop::Now);
     finishCall(nullptr);

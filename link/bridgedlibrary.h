@@ -7,6 +7,7 @@
 // belong to that call, otherwise they come between calls.
 
 #include "chatlibrary.h"
+#include "lastlines.h"
 #include "sharedtextarea.h"
 #include "wirecodec.h"
 
@@ -73,6 +74,10 @@ public:
     bool usesTextArea() const { return m_textArea.usedBytes() > 0; }
     // The bridge's process id while it runs, else 0.
     qint64 processId() const { return m_process.processId(); }
+    // Whether the bridge has said hello: it started, and named the library it loaded.
+    bool saidHello() const { return m_saidHello; }
+    // The last lines that the bridge (or Wine, which runs it) wrote on its standard error.
+    QStringList lastErrorLines() const { return m_errorLines.lines(); }
 
 private:
     enum class Phase { Starting, Linked, Ended };
@@ -105,6 +110,8 @@ private:
     void takeEnd(const wire::FrameView& end);
     void deliver(const wire::FrameView& callback);
     void deliverFromArea(const wire::FrameView& frame);
+    // Hands on what the bridge wrote on its standard error, and keeps its last lines.
+    void passOnErrors();
     void bridgeFinished();
     void answerMissed();
     // Says `line` (after the application title) and tells it to the events, or keeps it for
@@ -121,11 +128,13 @@ private:
     // All the bytes taken from the bridge so far.
     std::uint64_t m_takenBytes = 0;
     Phase m_phase = Phase::Starting;
+    bool m_saidHello = false;
     LibraryEvents* m_events = nullptr;
     // A fault that came before there were events to tell.
     std::optional<QString> m_untold;
     std::int32_t m_functions = 0;
     SharedTextArea m_textArea;
+    LastLines m_errorLines;
     // The call made and not yet returned: waiting for the hello, or its request sent.
     std::optional<Call> m_call;
     bool m_requestRuns = false;

@@ -5,6 +5,7 @@
 #include "linklog.h"
 #include "programfolders.h"
 #include "wadapilibrary.h"
+#include "winebridge.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +32,10 @@ QString findWine(const LinkOptions& options, QString& problem)
     if (wine.isEmpty()) {
         const QString found = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (found.isEmpty())
-            problem = QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get "
-                                     "install wine wine32), or name the program with --wine");
+            problem = QStringLiteral(
+                "wine not found; the chat bridge needs it with its 32-bit part (Debian: sudo dpkg "
+                "--add-architecture i386 && sudo apt-get update && sudo apt-get install wine "
+                "wine32), or name the program with --wine");
         return found;
     }
     const auto refuse = [&](const QString& what) {
@@ -125,10 +128,15 @@ ChosenLink::ChosenLink(const LinkOptions& options)
         // The bridge, and Wine's own programs that it starts, run in the chat client's prefix.
         if (!options.winePrefix.isEmpty())
             qputenv("WINEPREFIX", QFile::encodeName(options.winePrefix));
-        m_library = std::make_unique<BridgedLibrary>(
-            start->program, start->arguments, BridgedLibrary::Timeouts{},
-            options.library.isEmpty() ? BridgedLibrary::Library::Searched
-                                      : BridgedLibrary::Library::Named);
+        const auto library = options.library.isEmpty() ? BridgedLibrary::Library::Searched
+                                                       : BridgedLibrary::Library::Named;
+#if defined(Q_OS_WIN)
+        m_library = std::make_unique<BridgedLibrary>(start->program, start->arguments,
+                                                     BridgedLibrary::Timeouts{}, library);
+#else
+        m_library = std::make_unique<WineBridge>(WineBridge::Start{
+            start->program, start->arguments, library, options.winePrefix, options.library});
+#endif
         return;
     }
     noLink(std::get<QString>(command));

@@ -202,10 +202,16 @@ void HGS_PlayerCard::connectCard()
     connect(&m_card, &Card::stateChanged, this, &HGS_PlayerCard::showState);
     connect(&m_card, &Card::messageForPlayer, this, &HGS_PlayerCard::showMessage);
     connect(&m_card, &Card::messageWithdrawn, this, &HGS_PlayerCard::withdrawMessage);
+    connect(&m_card, &Card::linkOpened, this, [this] { unsetCursor(); });
 }
 
 void HGS_PlayerCard::load()
 {
+    if (std::exchange(m_loaded, true))
+        return;
+    // Through Wine the link may open seconds after the window shows (a new prefix is set up
+    // first): the busy cursor over the card says so, and clicks meanwhile wait their turn.
+    setCursor(Qt::BusyCursor);
     m_card.open();
 }
 

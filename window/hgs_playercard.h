@@ -62,6 +62,7 @@ private:
     void withdrawMessage();
 
     Card m_card;
+    bool m_loaded = false;
     // The box that the card waits on, open or waiting for the card to be on the screen. The
     // card tells its first messages from the event loop, once the window has been shown.
     QMessageBox* m_box = nullptr;

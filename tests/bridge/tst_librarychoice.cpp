@@ -133,8 +133,9 @@ void LibraryChoiceTest::noWineAnywhere()
     QVERIFY(std::holds_alternative<QString>(command));
     QCOMPARE(
         std::get<QString>(command),
-        QStringLiteral("wine not found; the chat bridge needs it (Debian: apt-get install wine "
-                       "wine32), or name the program with --wine"));
+        QStringLiteral("wine not found; the chat bridge needs it with its 32-bit part (Debian: "
+                       "sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get "
+                       "install wine wine32), or name the program with --wine"));
 }
 
 void LibraryChoiceTest::usesBridge_data()

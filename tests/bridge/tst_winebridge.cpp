@@ -247,9 +247,12 @@ void WineBridgeTest::bridgeDiesInACall_data()
 {
     QTest::addColumn<QByteArray>("how");
     QTest::addColumn<QByteArray>("said");
-    QTest::newRow("exits") << QByteArray("die") << QByteArray("exit code 3");
+    // What the bridge last wrote on its standard error, which the player is told too.
+    QTest::addColumn<QString>("lastWords");
+    QTest::newRow("exits") << QByteArray("die") << QByteArray("exit code 3") << QString();
     // Unix keeps the low byte of the exception's code, 0xC0000005.
-    QTest::newRow("faults") << QByteArray("crash") << QByteArray("exit code 5");
+    QTest::newRow("faults") << QByteArray("crash") << QByteArray("exit code 5")
+                            << QStringLiteral("the library failed with exception 0xc0000005");
 }
 
 void WineBridgeTest::bridgeDiesInACall()
@@ -275,7 +278,13 @@ void WineBridgeTest::bridgeDiesInACall()
     const auto lines = stderrLines.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("the bridge exited (" + said + ") before it answered"), lines[0]);
-    QCOMPARE(events.failures, QStringList{toldLine(lines[0])});
+    QCOMPARE(events.failures.size(), 1);
+    QVERIFY2(events.failures[0].startsWith(toldLine(lines[0])), qPrintable(events.failures[0]));
+    QFETCH(QString, lastWords);
+    if (!lastWords.isEmpty())
+        QVERIFY2(events.failures[0].endsWith(QStringLiteral("Its last lines on standard error:\n") +
+                                             QStringLiteral("hgs-wadapi-bridge: ") + lastWords),
+                 qPrintable(events.failures[0]));
 }
 
 void WineBridgeTest::bridgeHangsInACall()

@@ -113,6 +113,43 @@ private slots:
         QVERIFY2(boxes.first().contains(kAdvice), qPrintable(boxes.first()));
     }
 
+    // Debian's wine with only its 64-bit part answers --version with its hint, and would make a
+    // 64-bit prefix on the bridge's first start: the card starts no bridge and says so.
+    void wineWithout32BitSupport()
+    {
+        const QString wine = m_dir.filePath(QStringLiteral("wine64-only"));
+        writeFile(wine, "#!/bin/sh\n"
+                        "if [ \"$1\" = --version ]; then\n"
+                        "    case \"x$WINEDEBUG\" in x-all*) ;; *)\n"
+                        "    echo 'it looks like wine32 is missing, you should install it.' >&2\n"
+                        "    echo 'multiarch needs to be enabled first.  as root, please' >&2 ;;\n"
+                        "    esac\n"
+                        "    echo 'wine-8.0 (Debian 8.0~repack-4)'; exit 0\n"
+                        "fi\n"
+                        "mkdir -p \"${WINEPREFIX:-$HOME/.wine}/drive_c\"; exit 1\n");
+        QFile::setPermissions(wine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString prefix = m_dir.filePath(QStringLiteral("prefix-of-wine64-only"));
+        const hgs::LinkOptions options{true, {}, wine, prefix};
+        if (!std::holds_alternative<hgs::BridgeCommand>(
+                hgs::bridgeCommand(options, hgs::bridgeFolders())))
+            QSKIP("no bridge program in this build");
+        hgs::PlayerSettings settings(m_dir.filePath(QStringLiteral("wine64-only.conf")));
+        hgs::ChosenLink chosen(settings.linkOptions(options));
+
+        const QStringList boxes = boxesAtStart(chosen.library(), settings, false, 1);
+
+        QCOMPARE(boxes.size(), 1);
+        for (const QString& part :
+             {wine + QStringLiteral(" has no 32-bit support"),
+              QStringLiteral("the card started no bridge, so it made no Wine prefix, and it runs "
+                             "without a chat link"),
+              QStringLiteral("sudo dpkg --add-architecture i386 && sudo apt-get update && sudo "
+                             "apt-get install wine32")})
+            QVERIFY2(boxes.first().contains(part), qPrintable(boxes.first()));
+        QVERIFY(!QFileInfo::exists(prefix));
+        qunsetenv("WINEPREFIX");
+    }
+
     // The built-in room is told once for each player: a settings file that says so already
     // keeps the card silent, and a card over a real library never tells it.
     void builtInRoomToldOnce_data()

@@ -57,6 +57,10 @@ public:
 
     const QWidget* window = nullptr;
     QList<std::pair<QByteArray, bool>> visibleAt;
+    // While set, DapiRegister returns only when the test calls it, as a bridge still starting
+    // under Wine does.
+    bool holdRegister = false;
+    Returned heldRegister;
 
     void initDde(const QByteArray& title, hgs::LibraryEvents& events, Returned returned) override
     {
@@ -66,7 +70,10 @@ public:
     void dapiRegister(const QByteArray& title, Returned returned) override
     {
         note("DapiRegister");
-        m_inner.dapiRegister(title, std::move(returned));
+        if (holdRegister)
+            m_inner.dapiRegister(title, [&, returned] { heldRegister = returned; });
+        else
+            m_inner.dapiRegister(title, std::move(returned));
     }
     void dapiGetAllText(const QByteArray& title, Returned returned) override
     {
@@ -266,6 +273,7 @@ private slots:
     void messageBoxWaitsForTheCardOnTheScreen();
     void titleBarRoomForTheTitle();
     void loadOpensTheLinkAndNothingElse();
+    void busyCursorUntilTheLinkIsOpen();
     void closeHidesFirstThenClosesTheLink();
     void buttonRunsItsCommand_data();
     void buttonRunsItsCommand();
@@ -600,6 +608,30 @@ void PlayerCardTest::loadOpensTheLinkAndNothingElse()
     QCOMPARE(rig.fake.functionNames(), opening);
     QCOMPARE(rig.watched.visibleAt.first(), std::make_pair(QByteArray("InitDDE"), false));
     QCOMPARE(rig.window.cardState().host, QStringLiteral("_"));
+}
+
+// The window shows at once and the link may open seconds later: the busy cursor over the card
+// says that it is on its way, and a click meanwhile is done once it is open.
+void PlayerCardTest::busyCursorUntilTheLinkIsOpen()
+{
+    CardRig rig;
+    rig.fake.chatText = announcementBy(QStringLiteral("Hoggy"));
+    rig.watched.holdRegister = true;
+    rig.window.load();
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QCOMPARE(rig.window.cursor().shape(), Qt::BusyCursor);
+    QTest::mouseClick(rig.control(QStringLiteral("getanydata")), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(rig.fake.functionNames(), QList<QByteArray>({"InitDDE", "DapiRegister"}));
+    QVERIFY(rig.watched.heldRegister);
+
+    std::exchange(rig.watched.heldRegister, {})();
+
+    QTRY_COMPARE(rig.window.cursor().shape(), Qt::ArrowCursor);
+    QTRY_COMPARE(rig.closer.seenTexts(), QStringList({"registered"}));
+    QCOMPARE(rig.fake.functionNames(),
+             QList<QByteArray>({"InitDDE", "DapiRegister", "DapiGetAllText"}));
 }
 
 void PlayerCardTest::closeHidesFirstThenClosesTheLink()
