@@ -102,7 +102,7 @@ private slots:
         if (settingsFile.isEmpty())
             settingsFile = m_dir.filePath(QStringLiteral("good.conf"));
         hgs::PlayerSettings settings(settingsFile);
-        hgs::ChosenLink chosen(settings.linkOptions(options));
+        hgs::ChosenLink chosen = hgs::chooseLink(settings, options);
 
         const QStringList boxes = boxesAtStart(chosen.library(), settings, false, 1);
 
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(QDir::setCurrent(m_dir.path()));
         {
             hgs::PlayerSettings settings(file);
-            QVERIFY(settings.remember({true, QStringLiteral("wadapi.dll"), QStringLiteral("wine"),
+            QVERIFY(!settings.remember({true, QStringLiteral("wadapi.dll"), QStringLiteral("wine"),
                                        QStringLiteral("/home/pat/.wine")}));
         }
         hgs::PlayerSettings settings(file);
