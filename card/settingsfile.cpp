@@ -198,10 +198,9 @@ std::variant<SettingsFile, SettingsFault> SettingsFile::parse(std::string_view c
             content.remove_prefix(newline + 1);
         }
         if (partsOf(line.text).kind == LineParts::Kind::Bad)
-            return SettingsFault{
-                SettingsFault::Kind::NotSettings, file.m_lines.size() + 1,
-                "line " + std::to_string(file.m_lines.size() + 1) +
-                    " is no [group] heading, key=value line or comment"};
+            return SettingsFault{SettingsFault::Kind::NotSettings, file.m_lines.size() + 1,
+                                 "line " + std::to_string(file.m_lines.size() + 1) +
+                                     " is no [group] heading, key=value line or comment"};
         file.m_lines.push_back(std::move(line));
     }
     return file;

@@ -97,9 +97,9 @@ std::optional<QString> PlayerSettings::remember(const LinkOptions& given)
     auto* file = std::get_if<SettingsFile>(&m_file);
     if (!file)
         return std::get<QString>(m_file);
-    for (const auto& [value, key] : {std::pair{given.library, kLibrary},
-                                     std::pair{given.wineProgram, kWine},
-                                     std::pair{given.winePrefix, kWinePrefix}}) {
+    for (const auto& [value, key] :
+         {std::pair{given.library, kLibrary}, std::pair{given.wineProgram, kWine},
+          std::pair{given.winePrefix, kWinePrefix}}) {
         if (value.isEmpty())
             continue;
         const QString kept = lasting(value);

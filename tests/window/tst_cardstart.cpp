@@ -166,7 +166,7 @@ private slots:
         {
             hgs::PlayerSettings settings(file);
             QVERIFY(!settings.remember({true, QStringLiteral("wadapi.dll"), QStringLiteral("wine"),
-                                       QStringLiteral("/home/pat/.wine")}));
+                                        QStringLiteral("/home/pat/.wine")}));
         }
         hgs::PlayerSettings settings(file);
         const hgs::LinkOptions stored = settings.linkOptions({});
