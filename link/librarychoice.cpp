@@ -142,6 +142,11 @@ ChosenLink::ChosenLink(const LinkOptions& options)
     noLink(std::get<QString>(command));
 }
 
+ChosenLink::ChosenLink(const QString& whyNoLink)
+{
+    noLink(whyNoLink);
+}
+
 void ChosenLink::noLink(const QString& why)
 {
     const QString fault = why + QStringLiteral("; the card runs without a chat link");

@@ -57,6 +57,8 @@ QString pathForBridge(const QString& path);
 class ChosenLink {
 public:
     explicit ChosenLink(const LinkOptions& options);
+    // No chat library, for the reason `whyNoLink`.
+    explicit ChosenLink(const QString& whyNoLink);
     ~ChosenLink();
 
     ChatLibrary& library() { return *m_library; }

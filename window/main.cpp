@@ -38,8 +38,8 @@ hgs::CommandLine startFromCommandLine(hgs::PlayerSettings& settings)
 {
     const hgs::CommandLine line = hgs::readCommandLine(QCoreApplication::arguments());
     if (line.remember) {
-        if (!settings.remember(line.link)) {
-            qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << *settings.fault();
+        if (const std::optional<QString> problem = settings.remember(line.link)) {
+            qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << *problem;
             std::exit(1);
         }
         qCWarning(hgs::lcProgram).noquote()
@@ -98,7 +98,7 @@ int main(int argc, char* argv[])
     hgs::introduceProgramToDesktop();
     hgs::PlayerSettings settings;
     const hgs::CommandLine line = startFromCommandLine(settings);
-    hgs::ChosenLink chosen(settings.linkOptions(line.link));
+    hgs::ChosenLink chosen = hgs::chooseLink(settings, line.link);
     hgs::ChatLink link(chosen.library());
     hgs::HGS_PlayerCard window(link);
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,

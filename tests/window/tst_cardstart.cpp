@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -41,6 +42,15 @@ QStringList boxesAtStart(hgs::ChatLibrary& bridge, hgs::PlayerSettings& settings
     return closer.seenTexts();
 }
 
+// What the file at `path` holds, or "<missing>".
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
 void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -65,10 +75,6 @@ private slots:
 
         const QString notALibrary = m_dir.filePath(QStringLiteral("libnotalibrary.so"));
         writeFile(notALibrary, "just text");
-        const QString badSettings = m_dir.filePath(QStringLiteral("bad.conf"));
-        writeFile(badSettings, "[General\nlibrary=x\n");
-        const QString folderSettings = m_dir.filePath(QStringLiteral("folder.conf"));
-        QDir().mkpath(folderSettings);
 
         QTest::newRow("library gone")
             << hgs::LinkOptions{false, m_dir.filePath(QStringLiteral("gone/libwadapi.so")), {}}
@@ -85,12 +91,6 @@ private slots:
         QTest::newRow("bridge that ends at once")
             << hgs::LinkOptions{true, {}, QStringLiteral("/bin/false")} << QString()
             << QStringLiteral("exited");
-        QTest::newRow("settings file not a settings file")
-            << hgs::LinkOptions{false, QStringLiteral(HGS_FULL_LIBRARY), {}} << badSettings
-            << QStringLiteral("is not a settings file");
-        QTest::newRow("settings file unreadable")
-            << hgs::LinkOptions{false, QStringLiteral(HGS_FULL_LIBRARY), {}} << folderSettings
-            << QStringLiteral("cannot be read");
     }
     void linkFaultIsToldInABox()
     {
@@ -104,7 +104,7 @@ private slots:
         if (settingsFile.isEmpty())
             settingsFile = m_dir.filePath(QStringLiteral("good.conf"));
         hgs::PlayerSettings settings(settingsFile);
-        hgs::ChosenLink chosen(settings.linkOptions(options));
+        hgs::ChosenLink chosen = hgs::chooseLink(settings, options);
 
         const QStringList boxes = boxesAtStart(chosen.library(), settings, false, 1);
 
@@ -150,6 +150,100 @@ private slots:
         qunsetenv("WINEPREFIX");
     }
 
+    // A settings file that cannot be used is told in a box, and the card then runs without a
+    // chat link, whatever the file or an option names: neither the built-in room nor a library
+    // found by searching stands in for the one the player set up. The file stays as it was, byte
+    // for byte. A value with a comma is the path it reads, and a builtInRoomTold that is neither
+    // true nor false cuts no link.
+    void unusableSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        // "file", or what else stands at the file's name: "folder", "unreadable".
+        QTest::addColumn<QString>("stands");
+        QTest::addColumn<hgs::LinkOptions>("options");
+        // What the box says, or empty for no box and the library at the comma path linked.
+        QTest::addColumn<QString>("box");
+
+        const QByteArray library = commaLibrary().toUtf8();
+        QTest::newRow("no closing bracket")
+            << QByteArray("[General\nlibrary=" + library + "\n") << QStringLiteral("file")
+            << hgs::LinkOptions{}
+            << QStringLiteral("is not a settings file the card can read: line 1 is no [group] "
+                              "heading, key=value line or comment");
+        QTest::newRow("no closing bracket, a library given")
+            << QByteArray("[General\nbuiltInRoomTold=true\n") << QStringLiteral("file")
+            << hgs::LinkOptions{false, QStringLiteral(HGS_FULL_LIBRARY), {}}
+            << QStringLiteral("is not a settings file the card can read: line 1");
+        QTest::newRow("a folder") << QByteArray() << QStringLiteral("folder") << hgs::LinkOptions{}
+                                  << QStringLiteral("cannot be read: it is a folder");
+        QTest::newRow("unreadable")
+            << QByteArray("[General]\nlibrary=" + library + "\n") << QStringLiteral("unreadable")
+            << hgs::LinkOptions{} << QStringLiteral("cannot be read: Permission denied");
+        QTest::newRow("a library that is no text")
+            << QByteArray("[General]\nlibrary=@Variant(\\0\\0\\0\\n)\n") << QStringLiteral("file")
+            << hgs::LinkOptions{}
+            << QStringLiteral("is not a settings file the card can read: library, on line 2, is "
+                              "no text");
+        QTest::newRow("a library with a comma")
+            << QByteArray("[General]\nlibrary=" + library + "\n") << QStringLiteral("file")
+            << hgs::LinkOptions{} << QString();
+        QTest::newRow("builtInRoomTold neither true nor false")
+            << QByteArray("[General]\nlibrary=" + library + "\nbuiltInRoomTold=maybe\n")
+            << QStringLiteral("file") << hgs::LinkOptions{} << QString();
+    }
+    void unusableSettingsFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, stands);
+        QFETCH(hgs::LinkOptions, options);
+        QFETCH(QString, box);
+        const QString file =
+            m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".conf"));
+        if (stands == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            writeFile(file, content);
+            if (stands == QLatin1String("unreadable"))
+                makeUnreadable(file);
+        }
+        const QString log =
+            m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".calls"));
+        qputenv("RECORDING_WADAPI_LOG", QFile::encodeName(log));
+
+        QStringList boxes;
+        bool builtInRoom = true;
+        {
+            hgs::PlayerSettings settings(file);
+            hgs::ChosenLink chosen = hgs::chooseLink(settings, options);
+            builtInRoom = chosen.playsInBuiltInRoom();
+            boxes = boxesAtStart(chosen.library(), settings, builtInRoom, box.isEmpty() ? 0 : 1);
+        }
+        qunsetenv("RECORDING_WADAPI_LOG");
+
+        QVERIFY(!builtInRoom);
+        if (box.isEmpty()) {
+            QCOMPARE(boxes, QStringList());
+            QVERIFY(fileContent(log).startsWith("InitDDE\nDapiRegister\n"));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().contains(box), qPrintable(boxes.first()));
+            QVERIFY2(boxes.first().contains(QStringLiteral("the card runs without a chat link")),
+                     qPrintable(boxes.first()));
+            QVERIFY2(boxes.first().contains(kAdvice), qPrintable(boxes.first()));
+            QCOMPARE(fileContent(log), QByteArray("<missing>"));
+        }
+        if (stands == QLatin1String("folder")) {
+            QVERIFY(QFileInfo(file).isDir());
+            QCOMPARE(QDir(file).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        } else if (QFileInfo(file).isSymLink()) {
+            QCOMPARE(QFileInfo(file).symLinkTarget(),
+                     QStringLiteral("/proc/sys/vm/compact_memory"));
+        } else {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(fileContent(file), content);
+        }
+    }
+
     // The built-in room is told once for each player: a settings file that says so already
     // keeps the card silent, and a card over a real library never tells it.
     void builtInRoomToldOnce_data()
@@ -164,6 +258,8 @@ private slots:
             << QByteArray("[General]\nbuiltInRoomTold=true\n") << true << 0 << true;
         QTest::newRow("told false")
             << QByteArray("[General]\nbuiltInRoomTold=false\n") << true << 1 << true;
+        QTest::newRow("told neither true nor false")
+            << QByteArray("[General]\nbuiltInRoomTold=yes\n") << true << 1 << true;
         QTest::newRow("a real library") << QByteArray() << false << 0 << false;
     }
     void builtInRoomToldOnce()
@@ -235,8 +331,8 @@ private slots:
         QVERIFY(QDir::setCurrent(m_dir.path()));
         {
             hgs::PlayerSettings settings(file);
-            QVERIFY(settings.remember({true, QStringLiteral("wadapi.dll"), QStringLiteral("wine"),
-                                       QStringLiteral("/home/pat/.wine")}));
+            QVERIFY(!settings.remember({true, QStringLiteral("wadapi.dll"), QStringLiteral("wine"),
+                                        QStringLiteral("/home/pat/.wine")}));
         }
         hgs::PlayerSettings settings(file);
         const hgs::LinkOptions stored = settings.linkOptions({});
@@ -251,7 +347,84 @@ private slots:
         QDir::setCurrent(before);
     }
 
+    // --remember writes a path as it is, commas and backslashes too, and the next start reads
+    // back just that; nothing else of the file changes.
+    void rememberRoundTrip_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("line");
+        const QString comma = commaLibrary();
+        QTest::newRow("a path with a comma") << comma << QByteArray("library=" + comma.toUtf8());
+        QTest::newRow("a Windows path")
+            << QStringLiteral("C:\\Program Files\\Chat, Inc\\wadapi.dll")
+            << QByteArray("library=C:\\Program Files\\Chat, Inc\\wadapi.dll");
+        QTest::newRow("a network path") << QStringLiteral("\\\\server\\chat\\wadapi.dll")
+                                        << QByteArray("library=\\\\server\\chat\\wadapi.dll");
+    }
+    void rememberRoundTrip()
+    {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, line);
+        const QString file =
+            m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".conf"));
+        writeFile(file, "; the player's own\n[General]\nbuiltInRoomTold=true\n");
+        {
+            hgs::PlayerSettings settings(file);
+            QCOMPARE(settings.remember({false, library, {}}), std::optional<QString>());
+        }
+        QCOMPARE(fileContent(file),
+                 "; the player's own\n[General]\nbuiltInRoomTold=true\n" + line + '\n');
+        QCOMPARE(hgs::PlayerSettings(file).linkOptions({}).library, library);
+    }
+
+    // A file as the card wrote it before it had a syntax of its own reads as it meant it.
+    void olderCardsFileRead()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("older.conf"));
+        const QString comma = QStringLiteral("/home/p/Chat, Inc/wadapi.dll");
+        const QString windows = QStringLiteral("C:\\Chat\\wadapi.dll");
+        const QString prefix = QStringLiteral("/home/p/.wine; old");
+        {
+            QSettings older(file, QSettings::IniFormat);
+            older.setValue("library", comma);
+            older.setValue("wine", windows);
+            older.setValue("winePrefix", prefix);
+            older.setValue("builtInRoomTold", true);
+        }
+        const hgs::PlayerSettings settings(file);
+        QCOMPARE(settings.fault(), std::optional<QString>());
+        const hgs::LinkOptions options = settings.linkOptions({});
+        QCOMPARE(options.library, comma);
+        QCOMPARE(options.wineProgram, windows);
+        QCOMPARE(options.winePrefix, prefix);
+        QVERIFY(settings.builtInRoomTold());
+    }
+
 private:
+    // The recording library at a path with a comma in it, made once.
+    QString commaLibrary()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("Chat, Inc"));
+        const QString library = folder + QStringLiteral("/libwadapi.so");
+        if (!QFileInfo::exists(library)) {
+            QDir().mkpath(folder);
+            QFile::copy(QStringLiteral(HGS_FULL_LIBRARY), library);
+        }
+        return library;
+    }
+
+    // Makes `file` one that the test cannot read: without read permission, or where this user
+    // reads every file (root), a link to a kernel setting that only takes writes.
+    static void makeUnreadable(const QString& file)
+    {
+        QFile::setPermissions(file, {});
+        if (!QFile(file).open(QIODevice::ReadOnly))
+            return;
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::link(QStringLiteral("/proc/sys/vm/compact_memory"), file));
+        QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+    }
+
     QTemporaryDir m_dir;
 };
 

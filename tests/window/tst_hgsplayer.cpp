@@ -1,10 +1,10 @@
 // The program itself, run as a player runs it: told to end, it closes its link to the chat
 // client as the close box does; on a display it cannot reach, it says so in one line.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -76,6 +76,91 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(recordedCalls(log),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
+    }
+
+    // The program with a settings file that it cannot use, and nothing else to steer it: it
+    // says why on standard error in one line, links to no library (the built-in room beside it
+    // included), ends cleanly, and leaves the file as it was. A library at a path with a comma
+    // in it is loaded from that path.
+    void settingsFileAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        // The line on standard error, after the file's name; empty where the library links.
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("no closing bracket")
+            << QByteArray("[General\nlibrary=@LIBRARY@\n") << false
+            << QByteArray(" is not a settings file the card can read: line 1 is no [group] "
+                          "heading, key=value line or comment; mend it or remove it; the card "
+                          "runs without a chat link\n");
+        QTest::newRow("a folder") << QByteArray() << true
+                                  << QByteArray(" cannot be read: it is a folder; mend it or "
+                                                "remove it; the card runs without a chat link\n");
+        QTest::newRow("a library with a comma")
+            << QByteArray("[General]\nlibrary=@LIBRARY@\nbuiltInRoomTold=maybe\n") << false
+            << QByteArray();
+    }
+    void settingsFileAtStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(QByteArray, line);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString library = home.filePath(QStringLiteral("Chat, Inc/libwadapi.so"));
+        QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+        QVERIFY(QFile::copy(QStringLiteral(HGS_RECORDING_LIBRARY_DIR "/libwadapi.so"), library));
+        content.replace("@LIBRARY@", library.toUtf8());
+        const QString settingsFile =
+            home.filePath(QStringLiteral("config/hgs-player/hgs-player.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile).path()));
+        if (folder) {
+            QVERIFY(QDir().mkpath(settingsFile));
+        } else {
+            QFile file(settingsFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QString log = home.filePath(QStringLiteral("calls.log"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("RECORDING_WADAPI_LOG"), log);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath("state"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.start(QStringLiteral(HGS_PLAYER_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        QByteArray errors;
+        if (line.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(recordedCalls(log).contains("DapiRegister"), 20000);
+        } else {
+            line.prepend("HGS_Player: the settings file " + settingsFile.toUtf8());
+            QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(line),
+                                     20000);
+        }
+        // A moment for anything else it might load or say.
+        QTest::qWait(300);
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        errors += program.readAllStandardError();
+        // The offscreen platform's own line as a box opens.
+        errors.replace("This plugin does not support propagateSizeHints()\n", "");
+
+        QCOMPARE(errors, line);
+        const QByteArrayList linked{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"};
+        QCOMPARE(recordedCalls(log), line.isEmpty() ? linked : QByteArrayList());
+        if (folder) {
+            QVERIFY(QFileInfo(settingsFile).isDir());
+        } else {
+            QFile file(settingsFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
     }
 
     void unreachableDisplayIsNamed_data()
@@ -167,24 +252,41 @@ private slots:
     }
 
     // --remember keeps what it is given in the settings file, also where no display can be
-    // reached: the library as an absolute path, the prefix as given.
+    // reached: a library here as an absolute path, anything else as given, commas and
+    // backslashes as typed.
+    void rememberKeepsTheSettings_data()
+    {
+        QTest::addColumn<QString>("library");
+        // The library's line, with @FOLDER@ for the test's folder.
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a file here")
+            << QStringLiteral("wadapi.dll") << QByteArray("library=@FOLDER@/wadapi.dll");
+        QTest::newRow("a path with a comma") << QStringLiteral("Chat, Inc/wadapi.dll")
+                                             << QByteArray("library=@FOLDER@/Chat, Inc/wadapi.dll");
+        QTest::newRow("a Windows path")
+            << QStringLiteral("C:\\Program Files\\Chat, Inc\\wadapi.dll")
+            << QByteArray("library=C:\\Program Files\\Chat, Inc\\wadapi.dll");
+    }
     void rememberKeepsTheSettings()
     {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, line);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString library = folder.filePath(QStringLiteral("wadapi.dll"));
-        QFile file(library);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        for (const QString& file :
+             {QStringLiteral("wadapi.dll"), QStringLiteral("Chat, Inc/wadapi.dll")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(file)).path()));
+            QFile made(folder.filePath(file));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
         QProcessEnvironment environment = withoutDisplay();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
         program.start(QStringLiteral(HGS_PLAYER_PROGRAM),
-                      {QStringLiteral("--library"), QStringLiteral("wadapi.dll"),
-                       QStringLiteral("--wine-prefix"), QStringLiteral("/home/pat/.wine"),
-                       QStringLiteral("--remember")});
+                      {QStringLiteral("--library"), library, QStringLiteral("--wine-prefix"),
+                       QStringLiteral("/home/pat/.wine"), QStringLiteral("--remember")});
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 1);
         const QString settingsFile = folder.filePath("config/hgs-player/hgs-player.conf");
@@ -192,10 +294,39 @@ private slots:
             program.readAllStandardError().contains(
                 "hgs-player: kept the chat library's settings in " + settingsFile.toLocal8Bit()),
             "no line about the settings kept");
-        const QSettings settings(settingsFile, QSettings::IniFormat);
-        QCOMPARE(settings.value("library").toString(), library);
-        QCOMPARE(settings.value("winePrefix").toString(), QStringLiteral("/home/pat/.wine"));
-        QVERIFY(!settings.contains("wine"));
+        QFile settings(settingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), "[General]\n" +
+                                         line.replace("@FOLDER@", folder.path().toUtf8()) +
+                                         "\nwinePrefix=/home/pat/.wine\n");
+    }
+
+    // --remember never writes a settings file that it cannot read, and says why.
+    void rememberLeavesAnUnusableFile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString settingsFile = folder.filePath("config/hgs-player/hgs-player.conf");
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile).path()));
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General\nlibrary=/x/wadapi.dll\n");
+        file.close();
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(HGS_PLAYER_PROGRAM),
+                      {QStringLiteral("--library"), QStringLiteral("/y/wadapi.dll"),
+                       QStringLiteral("--remember")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.readAllStandardError(),
+                 "hgs-player: the settings file " + settingsFile.toUtf8() +
+                     " is not a settings file the card can read: line 1 is no [group] heading, "
+                     "key=value line or comment; mend it or remove it\n");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[General\nlibrary=/x/wadapi.dll\n"));
     }
 
 private:
