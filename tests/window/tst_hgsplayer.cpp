@@ -148,8 +148,9 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 0);
         errors += program.readAllStandardError();
-        // The offscreen platform's own line as a box opens.
+        // The offscreen platform's own lines as a box opens and is raised over the card.
         errors.replace("This plugin does not support propagateSizeHints()\n", "");
+        errors.replace("This plugin does not support raise()\n", "");
 
         QCOMPARE(errors, line);
         const QByteArrayList linked{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"};
