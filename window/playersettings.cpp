@@ -88,7 +88,7 @@ void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom)
 {
     if (const std::optional<QString> fault = settings.fault()) {
         qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + *fault;
-        card.tellLinkFailure(*fault);
+        card.tellLinkFailure({*fault});
     }
     if (playsInBuiltInRoom && !settings.builtInRoomTold()) {
         // Once for each player, so that nobody takes the built-in room for the real chat: told
