@@ -87,7 +87,7 @@ QString pathForBridge(const QString& path)
 }
 
 std::variant<BridgeCommand, LinkFault> bridgeCommand(const LinkOptions& options,
-                                                   const QStringList& folders)
+                                                     const QStringList& folders)
 {
     QString bridge;
     for (const QString& folder : folders) {
@@ -98,9 +98,9 @@ std::variant<BridgeCommand, LinkFault> bridgeCommand(const LinkOptions& options,
         }
     }
     if (bridge.isEmpty())
-        return LinkFault{QStringLiteral("chat bridge %1 not found (looked in %2)")
-                             .arg(QLatin1String(kBridgeProgramName),
-                                  folders.join(QStringLiteral(", ")))};
+        return LinkFault{
+            QStringLiteral("chat bridge %1 not found (looked in %2)")
+                .arg(QLatin1String(kBridgeProgramName), folders.join(QStringLiteral(", ")))};
 
     QStringList arguments;
     if (!options.library.isEmpty())

@@ -9,9 +9,9 @@ namespace hgs {
 
 WineBridge::WineBridge(Start start) : m_start(std::move(start))
 {
-    m_check = std::make_unique<WineCheck>(
-        m_start.wine,
-        [this](std::optional<LinkFault> problem) { wineAnswered(std::move(problem)); });
+    m_check = std::make_unique<WineCheck>(m_start.wine, [this](std::optional<LinkFault> problem) {
+        wineAnswered(std::move(problem));
+    });
 }
 
 WineBridge::~WineBridge() = default;

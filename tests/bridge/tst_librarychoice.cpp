@@ -91,9 +91,9 @@ void LibraryChoiceTest::command_data()
                        setIt};
     QTest::newRow("variable names no program on the path")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("no-such-wine") << found
-        << QStringList{QStringLiteral(
-                           "HGS_WINE names \"no-such-wine\", which is no program on the PATH"),
-                       setIt};
+        << QStringList{
+               QStringLiteral("HGS_WINE names \"no-such-wine\", which is no program on the PATH"),
+               setIt};
     // No advice of its own: the card's general advice follows it.
     QTest::newRow("no bridge")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("/bin/sh")

@@ -271,7 +271,8 @@ void WineSetupTest::adviceForWhatWineSaid_data()
                        QStringLiteral("If nothing of yours is in it, remove it"),
                        commandLine(QStringLiteral("rm -rf '/home/pat/.wine'")),
                        QStringLiteral("\nOr keep it, and ") + wine64,
-                       commandLine(QStringLiteral("sudo apt-get install wine64")), otherPrefix,
+                       commandLine(QStringLiteral("sudo apt-get install wine64")),
+                       otherPrefix,
                        commandLine(QStringLiteral("hgs-player --wine-prefix PATH --remember"))};
     QTest::newRow("another user's prefix")
         << QStringLiteral("wine: '/home/pat/.wine' is not owned by you") << true
@@ -327,7 +328,8 @@ void WineSetupTest::bridgeThatWineEnds_data()
                        QStringLiteral("Its last lines on standard error:\nwine: '"),
                        QStringLiteral("is a 64-bit installation, it cannot be used with a 32-bit "
                                       "wineserver."),
-                       QStringLiteral("\n\nThe Wine prefix '"), QStringLiteral("It holds no chat client"),
+                       QStringLiteral("\n\nThe Wine prefix '"),
+                       QStringLiteral("It holds no chat client"),
                        QStringLiteral("\n  rm -rf '")};
     QTest::newRow("Wine that ends otherwise")
         << QByteArray()

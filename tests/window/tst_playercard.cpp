@@ -17,8 +17,8 @@
 #include "wineprefix.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -570,8 +570,9 @@ void PlayerCardTest::messageBoxOverTheCard_data()
     const auto fault = [](const char* tag, const hgs::LinkFault& told) {
         QTest::newRow(tag) << QString() << told << told.text();
     };
-    const std::optional<hgs::LinkFault> no32Bit = hgs::WineCheck::problemIn(
-        QStringLiteral("/usr/bin/wine"), "it looks like wine32 is missing, you should install it.\n");
+    const std::optional<hgs::LinkFault> no32Bit =
+        hgs::WineCheck::problemIn(QStringLiteral("/usr/bin/wine"),
+                                  "it looks like wine32 is missing, you should install it.\n");
     QVERIFY(no32Bit);
     fault("no 32-bit Wine",
           {QStringLiteral("chat bridge not started: ") + no32Bit->why, no32Bit->advice});
@@ -599,8 +600,9 @@ void PlayerCardTest::messageBoxOverTheCard_data()
                                  bool holdsChatClient) {
         const QStringList lines{said.arg(prefix)};
         const hgs::WinePrefix where{prefix, holdsChatClient};
-        fault(tag, {saidFirst + lines.first(),
-                    hgs::winePrefixAdvice(lines, where).value_or(hgs::winePrefixNote(lines, where))});
+        fault(tag,
+              {saidFirst + lines.first(),
+               hgs::winePrefixAdvice(lines, where).value_or(hgs::winePrefixNote(lines, where))});
     };
     const QString refused =
         QStringLiteral("wine: '%1' is a 64-bit installation, it cannot be used with a 32-bit "
@@ -609,8 +611,7 @@ void PlayerCardTest::messageBoxOverTheCard_data()
                 true);
     prefixFault("64-bit prefix without one", QStringLiteral("/home/pat/.wine"), refused, false);
     prefixFault("64-bit prefix with a long path",
-                QStringLiteral("/home/player/Games/Wine prefixes/the one of 2019"),
-                refused, false);
+                QStringLiteral("/home/player/Games/Wine prefixes/the one of 2019"), refused, false);
     prefixFault("another user's prefix", QStringLiteral("/home/pat/.wine"),
                 QStringLiteral("wine: '%1' is not owned by you"), true);
     prefixFault("Wine that ends otherwise", QStringLiteral("/home/pat/.wine"),
@@ -638,8 +639,8 @@ void PlayerCardTest::messageBoxOverTheCard()
     verifyBoxOverCard(shown, rig.window);
     // Every command stands on a line of its own, which the box keeps whole: none is in the prose.
     for (const QString& line : text.split(u'\n')) {
-        for (const char* command : {"hgs-player --", "sudo apt-get", "sudo dpkg", "sudo chown",
-                                    "rm -rf"}) {
+        for (const char* command :
+             {"hgs-player --", "sudo apt-get", "sudo dpkg", "sudo chown", "rm -rf"}) {
             QVERIFY2(!line.contains(QLatin1String(command)) ||
                          line.startsWith(hgs::texts::kCommandIndent),
                      qPrintable(QStringLiteral("command in the prose: ") + line));
