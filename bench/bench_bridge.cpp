@@ -35,7 +35,7 @@ struct NoEvents final : hgs::LibraryEvents {
     void statusReported(QByteArrayView) override {}
     void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
     void textDelivered(QByteArrayView) override {}
-    void linkFailed(const QString&) override {}
+    void linkFailed(const hgs::LinkFault&) override {}
 };
 
 // Runs the event loop until `done` holds; at once when it already does, as for a library in
@@ -218,7 +218,7 @@ void runFetch(benchmark::State& state, hgs::ChatLibrary& bridge)
         void statusReported(QByteArrayView) override {}
         void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
         void textDelivered(QByteArrayView text) override { bytes = text.size(); }
-        void linkFailed(const QString&) override {}
+        void linkFailed(const hgs::LinkFault&) override {}
         qsizetype bytes = 0;
     } events;
     waitFor([&](auto returned) { bridge.initDde(kTitle, events, returned); });

@@ -23,7 +23,7 @@ Card::Card(ChatLink& link, CardState start, QString scratchPath, QObject* parent
     : QObject(parent), m_state(std::move(start)), m_link(link), m_scratch(std::move(scratchPath))
 {
     m_link.setChatTextReceiver([this](QByteArrayView text) { m_state.chatText.assign(text); });
-    m_link.setFailureReceiver([this](const QString& why) { tellLinkFailure(why); });
+    m_link.setFailureReceiver([this](const LinkFault& fault) { tellLinkFailure(fault); });
 }
 
 Card::~Card()
@@ -131,9 +131,11 @@ Task<> Card::messageStep(QString text, std::function<void()> closed)
         closed();
 }
 
-void Card::tellLinkFailure(const QString& why)
+void Card::tellLinkFailure(const LinkFault& fault)
 {
-    tell(why + QStringLiteral("\n\n") + texts::kLinkAdvice.toString());
+    // A fault with advice of its own knows better than the general advice, which would conflict.
+    tell(fault.advice.isEmpty() ? LinkFault{fault.why, texts::kLinkAdvice.toString()}.text()
+                                : fault.text());
 }
 
 void Card::request(Step step)

@@ -51,8 +51,9 @@ public:
     // Tells the player `text` once no command runs, before any command asked for meanwhile, and
     // runs `closed` once the player has closed it (never when the end withdrew it).
     void tell(const QString& text, std::function<void()> closed = {});
-    // Tells the player that the chat link is down, for the reason `why`, with what to do.
-    void tellLinkFailure(const QString& why);
+    // Tells the player that the chat link is down, and why, with what to do: the fault's own
+    // advice, else the card's general advice.
+    void tellLinkFailure(const LinkFault& fault);
     // The player closed the message of messageForPlayer.
     void messageClosed();
     // Ends the card, safely from any slot and at any point of a command: the command under way

@@ -32,14 +32,12 @@ inline constexpr QStringView kRollNotSent =
 inline constexpr QStringView kPassNotSent =
     u"The chat client stayed busy: your pass was not sent to the host.";
 
-// A command in a message stands on a line of its own that starts with this: the box keeps such a
-// line whole, so that the player reads and copies each command as it is typed.
-inline constexpr QStringView kCommandIndent = u"  ";
-
-// Follows the reason in the box that tells the player the chat link is down.
+// Follows the reason in the box that tells the player the chat link is down, when the fault has
+// no advice of its own. Its commands start with kCommandIndent (chatlibrary.h).
 inline constexpr QStringView kLinkAdvice =
-    u"The card works without the chat client until it is started again. To reach the chat "
-    u"client, set up its chat library once, with the path of its wadapi.dll for PATH:\n"
+    u"The card works without the chat client until it is started again. If the chat client's "
+    u"library is not set up yet, or a wrong one is, set it up once, with the path of its "
+    u"wadapi.dll for PATH:\n"
     u"\n"
     u"  hgs-player --bridge --library PATH --remember\n"
     u"\n"
@@ -47,7 +45,8 @@ inline constexpr QStringView kLinkAdvice =
     u"\n"
     u"  hgs-player --help";
 
-// Told once to each player whom the card finds with no chat library set up.
+// Told once to each player whom the card finds with no chat library set up. Its commands start
+// with kCommandIndent (chatlibrary.h).
 inline constexpr QStringView kBuiltInRoomNotice =
     u"No chat library is set up, so the card plays in its built-in chat room, against a host of "
     u"its own, not in the real chat. To play in the real chat, set up the chat client's library "

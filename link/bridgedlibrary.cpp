@@ -134,7 +134,7 @@ void BridgedLibrary::initDde(const QByteArray& title, LibraryEvents& events, Ret
 {
     m_events = &events;
     if (m_untold)
-        events.linkFailed(*std::exchange(m_untold, std::nullopt));
+        events.linkFailed({*std::exchange(m_untold, std::nullopt)});
     titleCall(Kind::InitDde, Function::InitDde, title, std::move(returned));
 }
 
@@ -452,7 +452,7 @@ void BridgedLibrary::fail(const QString& line)
 {
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
     if (m_events)
-        m_events->linkFailed(line);
+        m_events->linkFailed({line});
     else
         m_untold = line;
 }

@@ -12,10 +12,35 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 
 namespace hgs {
+
+namespace texts {
+
+// A command in a message stands on a line of its own that starts with this: the box keeps such a
+// line whole, so that the player reads and copies each command as it is typed.
+inline constexpr QStringView kCommandIndent = u"  ";
+
+} // namespace texts
+
+// `commands` as lines of a message, each on a line of its own that starts with kCommandIndent.
+QString commandBlock(const QStringList& commands);
+
+// Why the card cannot reach the chat library, and what the player can do about it where the
+// fault knows better than the card's general advice.
+struct LinkFault {
+    // One line, which ends in what the card does without the library.
+    QString why;
+    // Sentences, with each command on a line of its own (commandBlock); empty when the card's
+    // general advice fits.
+    QString advice = {};
+
+    // The whole text: the reason, then the advice, if any, after a blank line.
+    QString text() const;
+};
 
 // What the library reports back: inside the call that it belongs to, and for a library in
 // another process also between calls.
@@ -25,9 +50,9 @@ public:
     virtual void ignoredReported(QByteArrayView text, std::int32_t number,
                                  QByteArrayView other) = 0;
     virtual void textDelivered(QByteArrayView text) = 0;
-    // The library cannot be reached, from now on or at all: one line that says why and what to
-    // do. Said once for each fault, as it happens; faults found before initDde come with it.
-    virtual void linkFailed(const QString& why) = 0;
+    // The library cannot be reached, from now on or at all. Said once for each fault, as it
+    // happens; faults found before initDde come with it.
+    virtual void linkFailed(const LinkFault& fault) = 0;
 
 protected:
     ~LibraryEvents() = default;

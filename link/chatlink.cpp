@@ -204,15 +204,15 @@ void ChatLink::waitOnTimer(std::chrono::milliseconds duration, std::function<voi
     QTimer::singleShot(duration, std::move(over));
 }
 
-void ChatLink::setFailureReceiver(std::function<void(const QString& why)> receiver)
+void ChatLink::setFailureReceiver(std::function<void(const LinkFault& fault)> receiver)
 {
     m_failureReceiver = std::move(receiver);
 }
 
-void ChatLink::linkFailed(const QString& why)
+void ChatLink::linkFailed(const LinkFault& fault)
 {
     if (m_failureReceiver)
-        m_failureReceiver(why);
+        m_failureReceiver(fault);
 }
 
 void ChatLink::setChatTextReceiver(std::function<void(QByteArrayView text)> receiver)

@@ -64,8 +64,8 @@ public:
     // there only while the receiver runs, so the receiver copies what it keeps, into a buffer of
     // its own that it can reuse for the next text.
     void setChatTextReceiver(std::function<void(QByteArrayView text)> receiver);
-    // Where the link tells that the library cannot be reached, with the line that says why.
-    void setFailureReceiver(std::function<void(const QString& why)> receiver);
+    // Where the link tells that the library cannot be reached, and why.
+    void setFailureReceiver(std::function<void(const LinkFault& fault)> receiver);
     const QString& dapiStatus() const { return m_dapiStatus; }
 
 private:
@@ -86,14 +86,14 @@ private:
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;
-    void linkFailed(const QString& why) override;
+    void linkFailed(const LinkFault& fault) override;
 
     ChatLibrary& m_library;
     Wait m_wait;
     QByteArray m_title;
     QString m_dapiStatus;
     std::function<void(QByteArrayView text)> m_chatTextReceiver;
-    std::function<void(const QString& why)> m_failureReceiver;
+    std::function<void(const LinkFault& fault)> m_failureReceiver;
     bool m_callUnderWay = false;
     std::deque<std::function<void()>> m_waitingCalls;
     // Lives while the card's work may go on: the close ends it, and the work's waits that end

@@ -53,7 +53,7 @@ void WADAPI_CALL DapiTextCallback(const char* text)
 
 } // namespace
 
-InProcessLibrary::InProcessLibrary(const wadapi::Functions& functions, QStringList faults)
+InProcessLibrary::InProcessLibrary(const wadapi::Functions& functions, QList<LinkFault> faults)
     : m_functions(functions), m_faults(std::move(faults))
 {}
 
@@ -65,7 +65,7 @@ InProcessLibrary::~InProcessLibrary()
 void InProcessLibrary::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
 {
     g_libraryEvents = &events;
-    for (const QString& fault : std::as_const(m_faults))
+    for (const LinkFault& fault : std::as_const(m_faults))
         events.linkFailed(fault);
     if (m_functions.initDde) {
         CountedString titleText(title);

@@ -5,7 +5,7 @@
 #include "chatlibrary.h"
 #include "wadapiabi.h"
 
-#include <QStringList>
+#include <QList>
 
 namespace hgs {
 
@@ -13,7 +13,7 @@ class InProcessLibrary final : public ChatLibrary {
 public:
     // Calls through the given functions; a missing one does nothing when called. `faults` are
     // what was found wrong while loading the library, told to the events at initDde.
-    explicit InProcessLibrary(const wadapi::Functions& functions, QStringList faults = {});
+    explicit InProcessLibrary(const wadapi::Functions& functions, QList<LinkFault> faults = {});
     ~InProcessLibrary() override;
 
     // Each call returns before it returns: the library runs on this thread.
@@ -27,7 +27,7 @@ public:
 
 private:
     wadapi::Functions m_functions;
-    QStringList m_faults;
+    QList<LinkFault> m_faults;
 };
 
 } // namespace hgs

@@ -19,27 +19,34 @@ namespace {
 #if !defined(Q_OS_WIN)
 // The program that runs the bridge, or empty with `problem` saying why: a wrong value that the
 // player set is named with where it came from, since the player may not remember setting it.
-QString findWine(const LinkOptions& options, QString& problem)
+QString findWine(const LinkOptions& options, LinkFault& problem)
 {
     QString wine = options.wineProgram;
     QString source = QStringLiteral("--wine");
-    QString remedy = QStringLiteral("give it wine's path");
+    QString remedy = QStringLiteral("Give --wine the path of the Wine program, or leave it out to "
+                                    "use wine from the PATH.");
     if (wine.isEmpty()) {
         wine = qEnvironmentVariable("HGS_WINE");
         source = QStringLiteral("HGS_WINE");
-        remedy = QStringLiteral("set it to wine's path, or unset it to use wine from the PATH");
+        remedy = QStringLiteral("Set HGS_WINE to the path of the Wine program, or unset it to use "
+                                "wine from the PATH.");
     }
     if (wine.isEmpty()) {
         const QString found = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (found.isEmpty())
-            problem = QStringLiteral(
-                "wine not found; the chat bridge needs it with its 32-bit part (Debian: sudo dpkg "
-                "--add-architecture i386 && sudo apt-get update && sudo apt-get install wine "
-                "wine32), or name the program with --wine");
+            problem = {QStringLiteral("wine not found"),
+                       QStringLiteral("The chat bridge needs Wine, with its 32-bit part. On "
+                                      "Debian, install it, then start the card again:\n\n") +
+                           commandBlock({QStringLiteral("sudo dpkg --add-architecture i386"),
+                                         QStringLiteral("sudo apt-get update"),
+                                         QStringLiteral("sudo apt-get install wine wine32")}) +
+                           QStringLiteral("\n\nOr name the Wine program by its path, once for "
+                                          "every start:\n\n") +
+                           commandBlock({QStringLiteral("hgs-player --wine PATH --remember")})};
         return found;
     }
     const auto refuse = [&](const QString& what) {
-        problem = QStringLiteral("%1 names \"%2\", which %3; %4").arg(source, wine, what, remedy);
+        problem = {QStringLiteral("%1 names \"%2\", which %3").arg(source, wine, what), remedy};
         return QString();
     };
     if (!wine.contains(u'/')) {
@@ -79,8 +86,8 @@ QString pathForBridge(const QString& path)
 #endif
 }
 
-std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
-                                                   const QStringList& folders)
+std::variant<BridgeCommand, LinkFault> bridgeCommand(const LinkOptions& options,
+                                                     const QStringList& folders)
 {
     QString bridge;
     for (const QString& folder : folders) {
@@ -91,8 +98,9 @@ std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
         }
     }
     if (bridge.isEmpty())
-        return QStringLiteral("chat bridge %1 not found (looked in %2)")
-            .arg(QLatin1String(kBridgeProgramName), folders.join(QStringLiteral(", ")));
+        return LinkFault{
+            QStringLiteral("chat bridge %1 not found (looked in %2)")
+                .arg(QLatin1String(kBridgeProgramName), folders.join(QStringLiteral(", ")))};
 
     QStringList arguments;
     if (!options.library.isEmpty())
@@ -100,7 +108,7 @@ std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
 #if defined(Q_OS_WIN)
     return BridgeCommand{bridge, arguments};
 #else
-    QString problem;
+    LinkFault problem;
     const QString wine = findWine(options, problem);
     if (wine.isEmpty())
         return problem;
@@ -114,13 +122,16 @@ ChosenLink::ChosenLink(const LinkOptions& options)
     if (!options.library.isEmpty() && options.library.contains(u'/') &&
         !QFileInfo::exists(options.library)) {
         // The player named this library: another one would only pass for the real chat.
-        noLink(QStringLiteral("chat library %1 does not exist").arg(options.library));
+        noLink({QStringLiteral("chat library %1 does not exist").arg(options.library)});
         return;
     }
     if (!options.usesBridge()) {
         m_loader = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
                                              : std::make_unique<WadapiLibrary>(options.library);
-        m_library = std::make_unique<InProcessLibrary>(m_loader->functions(), m_loader->faults());
+        QList<LinkFault> faults;
+        for (const QString& fault : m_loader->faults())
+            faults << LinkFault{fault};
+        m_library = std::make_unique<InProcessLibrary>(m_loader->functions(), std::move(faults));
         return;
     }
     const auto command = bridgeCommand(options, bridgeFolders());
@@ -139,19 +150,20 @@ ChosenLink::ChosenLink(const LinkOptions& options)
 #endif
         return;
     }
-    noLink(std::get<QString>(command));
+    noLink(std::get<LinkFault>(command));
 }
 
 ChosenLink::ChosenLink(const QString& whyNoLink)
 {
-    noLink(whyNoLink);
+    noLink(LinkFault{whyNoLink});
 }
 
-void ChosenLink::noLink(const QString& why)
+void ChosenLink::noLink(const LinkFault& problem)
 {
-    const QString fault = why + QStringLiteral("; the card runs without a chat link");
-    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault;
-    m_library = std::make_unique<InProcessLibrary>(wadapi::Functions{}, QStringList{fault});
+    const LinkFault fault{problem.why + QStringLiteral("; the card runs without a chat link"),
+                          problem.advice};
+    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault.text();
+    m_library = std::make_unique<InProcessLibrary>(wadapi::Functions{}, QList<LinkFault>{fault});
 }
 
 bool ChosenLink::playsInBuiltInRoom() const

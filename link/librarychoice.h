@@ -43,9 +43,9 @@ struct BridgeCommand {
 // folder it is installed to beside the card.
 QStringList bridgeFolders();
 
-// How to start the bridge for these options, or one line that says why it cannot start.
-std::variant<BridgeCommand, QString> bridgeCommand(const LinkOptions& options,
-                                                   const QStringList& folders);
+// How to start the bridge for these options, or why it cannot start.
+std::variant<BridgeCommand, LinkFault> bridgeCommand(const LinkOptions& options,
+                                                     const QStringList& folders);
 
 // A file's path as the bridge sees it: under Wine an existing Unix path becomes the path on
 // Wine's drive Z:, which shows the whole file system; anything else is passed as it is.
@@ -66,8 +66,8 @@ public:
     bool playsInBuiltInRoom() const;
 
 private:
-    // A link to no library, for the reason `why`.
-    void noLink(const QString& why);
+    // A link to no library, because of `problem`.
+    void noLink(const LinkFault& problem);
 
     std::unique_ptr<WadapiLibrary> m_loader;
     std::unique_ptr<ChatLibrary> m_library;

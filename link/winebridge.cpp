@@ -9,24 +9,26 @@ namespace hgs {
 
 WineBridge::WineBridge(Start start) : m_start(std::move(start))
 {
-    m_check = std::make_unique<WineCheck>(
-        m_start.wine, [this](std::optional<QString> problem) { wineAnswered(std::move(problem)); });
+    m_check = std::make_unique<WineCheck>(m_start.wine, [this](std::optional<LinkFault> problem) {
+        wineAnswered(std::move(problem));
+    });
 }
 
 WineBridge::~WineBridge() = default;
 
-void WineBridge::wineAnswered(std::optional<QString> problem)
+void WineBridge::wineAnswered(std::optional<LinkFault> problem)
 {
     if (m_abandoned)
         return;
     if (problem) {
         m_ended = true;
-        const QString line = QStringLiteral("chat bridge not started: ") + *problem;
-        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
+        const LinkFault fault{QStringLiteral("chat bridge not started: ") + problem->why,
+                              problem->advice};
+        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault.text();
         if (m_events)
-            m_events->linkFailed(line);
+            m_events->linkFailed(fault);
         else
-            m_untold = line;
+            m_untold = fault;
         if (m_waiting)
             std::exchange(m_waiting, std::nullopt)->undone();
         return;
@@ -125,17 +127,16 @@ void WineBridge::textDelivered(QByteArrayView text)
         m_events->textDelivered(text);
 }
 
-void WineBridge::linkFailed(const QString& why)
+void WineBridge::linkFailed(const LinkFault& fault)
 {
-    QString told = why;
+    LinkFault told = fault;
     if (m_bridge && !m_bridge->saidHello() && !m_abandoned) {
-        // Wine ended the bridge, or kept it from answering: say about the prefix what helps.
+        // Wine ended the bridge, or kept it from answering: what helps is about the prefix, not
+        // the chat library.
         const QStringList said = m_bridge->lastErrorLines();
         const WinePrefix prefix = WinePrefix::inUse(m_start.winePrefix, m_start.libraryPath);
-        const QString advice =
-            winePrefixAdvice(said, prefix).value_or(winePrefixNote(said, prefix));
-        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + advice;
-        told += QStringLiteral("\n\n") + advice;
+        told.advice = winePrefixAdvice(said, prefix).value_or(winePrefixNote(said, prefix));
+        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + told.advice;
     }
     if (m_events)
         m_events->linkFailed(told);

@@ -55,12 +55,12 @@ private:
     };
 
     void call(Waiting waiting);
-    void wineAnswered(std::optional<QString> problem);
+    void wineAnswered(std::optional<LinkFault> problem);
 
     void statusReported(QByteArrayView status) override;
     void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
     void textDelivered(QByteArrayView text) override;
-    void linkFailed(const QString& why) override;
+    void linkFailed(const LinkFault& fault) override;
 
     Start m_start;
     std::unique_ptr<WineCheck> m_check;
@@ -71,7 +71,7 @@ private:
     bool m_ended = false;
     bool m_abandoned = false;
     // A fault that came before there were events to tell.
-    std::optional<QString> m_untold;
+    std::optional<LinkFault> m_untold;
 };
 
 } // namespace hgs

@@ -41,17 +41,19 @@ WineCheck::~WineCheck()
     }
 }
 
-std::optional<QString> WineCheck::problemIn(const QString& wine, const QByteArray& said)
+std::optional<LinkFault> WineCheck::problemIn(const QString& wine, const QByteArray& said)
 {
     if (!said.contains(kNo32BitWine))
         return std::nullopt;
-    return QStringLiteral(
-               "%1 has no 32-bit support (\"%2\"), and the chat bridge is a 32-bit Windows "
-               "program: the card started no bridge, so it made no Wine prefix, and it runs "
-               "without a chat link. Install 32-bit Wine, then start the card again:\n"
-               "sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get "
-               "install wine32")
-        .arg(wine, QString::fromLocal8Bit(said.trimmed().split('\n').first().trimmed()));
+    return LinkFault{
+        QStringLiteral("%1 has no 32-bit support (\"%2\"), and the chat bridge is a 32-bit "
+                       "Windows program: the card started no bridge, so it made no Wine prefix, "
+                       "and it runs without a chat link")
+            .arg(wine, QString::fromLocal8Bit(said.trimmed().split('\n').first().trimmed())),
+        QStringLiteral("Install 32-bit Wine, then start the card again:\n\n") +
+            commandBlock({QStringLiteral("sudo dpkg --add-architecture i386"),
+                          QStringLiteral("sudo apt-get update"),
+                          QStringLiteral("sudo apt-get install wine32")})};
 }
 
 void WineCheck::answered()
@@ -59,7 +61,7 @@ void WineCheck::answered()
     if (!m_answer)
         return;
     m_timer.stop();
-    std::optional<QString> problem;
+    std::optional<LinkFault> problem;
     if (m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit)
         problem = problemIn(m_wine, m_process.readAllStandardError());
     m_process.disconnect(this);

@@ -5,6 +5,8 @@
 // prefix and starts no Wine server; Debian's wine says there when its 32-bit part is missing.
 // The answer comes from the event loop: nothing waits on the calling thread.
 
+#include "chatlibrary.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -21,7 +23,7 @@ class WineCheck final : public QObject {
 public:
     // Given why the bridge cannot run, or nothing when Wine has not said that it cannot: a Wine
     // that cannot be asked is left to the bridge's own start, which names what went wrong.
-    using Answer = std::function<void(std::optional<QString> problem)>;
+    using Answer = std::function<void(std::optional<LinkFault> problem)>;
 
     // A Wine that has not answered by then is left to the bridge's start too.
     static constexpr std::chrono::milliseconds kWait{5000};
@@ -32,7 +34,7 @@ public:
 
     // Why the bridge cannot run and what to do, from what Wine wrote on its standard error when
     // asked for its version; nothing when it did not say so.
-    static std::optional<QString> problemIn(const QString& wine, const QByteArray& said);
+    static std::optional<LinkFault> problemIn(const QString& wine, const QByteArray& said);
 
 private:
     void answered();

@@ -1,5 +1,7 @@
 #include "wineprefix.h"
 
+#include "chatlibrary.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -88,29 +90,36 @@ std::optional<QString> winePrefixAdvice(const QStringList& wineSaid, const WineP
     const QString said = wineSaid.join(u'\n');
     const QString path = quoted(prefix.path);
     const QString otherPrefix =
-        QStringLiteral("If the chat client lives in another prefix, name that one instead: "
-                       "hgs-player --wine-prefix PATH --remember");
+        QStringLiteral("If the chat client lives in another prefix, name that one instead, with "
+                       "its path for PATH:\n\n") +
+        commandBlock({QStringLiteral("hgs-player --wine-prefix PATH --remember")});
     if (said.contains(u"is a 64-bit installation, it cannot be used with a 32-bit wineserver")) {
-        const QString wine64 = QStringLiteral(
-            "install 64-bit Wine beside the 32-bit one (sudo apt-get install wine64): together "
-            "they run the 32-bit bridge in a 64-bit prefix");
+        const QString refused = QStringLiteral("The Wine prefix %1 is a 64-bit one, and this Wine "
+                                               "runs only 32-bit prefixes. ")
+                                    .arg(path);
+        const QString wine64 =
+            QStringLiteral("install 64-bit Wine beside the 32-bit one (together they run the "
+                           "32-bit bridge in a 64-bit prefix):\n\n") +
+            commandBlock({QStringLiteral("sudo apt-get install wine64")});
         if (prefix.holdsChatClient)
-            return QStringLiteral("The Wine prefix %1 is a 64-bit one, and this Wine runs only "
-                                  "32-bit prefixes. The chat client is in it, so keep it and %2.")
-                .arg(path, wine64);
-        return QStringLiteral(
-                   "The Wine prefix %1 is a 64-bit one, and this Wine runs only 32-bit prefixes. "
-                   "It holds no chat client: an earlier start of the card or of Wine may have made "
-                   "it. If "
-                   "nothing of yours is in it, remove it (rm -rf %1); the card's next start "
-                   "makes it anew as a prefix that this Wine runs. Or %2. %3.")
-            .arg(path, wine64, otherPrefix);
+            return refused + QStringLiteral("The chat client is in it, so keep it, and ") + wine64 +
+                   QStringLiteral("\n\nThen start the card again.");
+        return refused +
+               QStringLiteral("It holds no chat client: an earlier start of the card or of Wine "
+                              "may have made it. If nothing of yours is in it, remove it (the "
+                              "card's next start makes it anew, as a prefix that this Wine "
+                              "runs):\n\n") +
+               commandBlock({QStringLiteral("rm -rf ") + path}) +
+               QStringLiteral("\n\nOr keep it, and ") + wine64 + QStringLiteral("\n\n") +
+               otherPrefix;
     }
     if (said.contains(u"is not owned by you"))
         return QStringLiteral("Wine runs only in a prefix of your own, and %1 belongs to another "
-                              "user (a start with sudo may have made it). If it is yours, take "
-                              "it back: sudo chown -R \"$USER\": %1. %2.")
-            .arg(path, otherPrefix);
+                              "user (a start with sudo may have made it). If it is yours, take it "
+                              "back:\n\n")
+                   .arg(path) +
+               commandBlock({QStringLiteral("sudo chown -R \"$USER\": ") + path}) +
+               QStringLiteral("\n\n") + otherPrefix;
     return std::nullopt;
 }
 
@@ -120,12 +129,13 @@ QString winePrefixNote(const QStringList& wineSaid, const WinePrefix& prefix)
         prefix.holdsChatClient
             ? QStringLiteral("Wine ran the bridge in the chat client's prefix %1")
             : QStringLiteral("Wine ran the bridge in the prefix %1, which holds no chat client");
+    // No option or setting in the prose, where the box might break it.
     return where.arg(quoted(prefix.path)) +
            (wineSaid.isEmpty()
-                ? QStringLiteral("; it said nothing on standard error, and says more without "
-                                 "WINEDEBUG=-all.")
+                ? QStringLiteral("; it said nothing on standard error, and says more when "
+                                 "WINEDEBUG is unset.")
                 : QStringLiteral("; its last lines above say why the bridge ended, and Wine says "
-                                 "more without WINEDEBUG=-all."));
+                                 "more when WINEDEBUG is unset."));
 }
 
 } // namespace hgs

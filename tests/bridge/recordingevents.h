@@ -31,12 +31,18 @@ struct RecordingEvents final : LibraryEvents {
         ignored << Ignored{text.toByteArray(), number, other.toByteArray()};
     }
     void textDelivered(QByteArrayView text) override { texts << text.toByteArray(); }
-    void linkFailed(const QString& why) override { failures << why; }
+    void linkFailed(const LinkFault& fault) override
+    {
+        failures << fault.why;
+        advice << fault.advice;
+    }
 
     QList<QByteArray> statuses;
     QList<Ignored> ignored;
     QList<QByteArray> texts;
+    // Each fault's reason, and its own advice (empty for none), in the same order.
     QStringList failures;
+    QStringList advice;
 };
 
 } // namespace hgs::testing

@@ -46,7 +46,7 @@ void LibraryChoiceTest::command_data()
     QTest::addColumn<hgs::LinkOptions>("options");
     QTest::addColumn<QByteArray>("hgsWine");
     QTest::addColumn<QStringList>("folders");
-    // The program and its arguments, or the one line that says why not.
+    // The program and its arguments, or why not and the advice of its own (empty for none).
     QTest::addColumn<QStringList>("expected");
 
     const QStringList found{m_dir.filePath(QStringLiteral("empty")), m_bridgeFolder};
@@ -69,35 +69,38 @@ void LibraryChoiceTest::command_data()
     QTest::newRow("wine by name on the path")
         << hgs::LinkOptions{true, {}, QStringLiteral("sh")} << QByteArray() << found
         << QStringList{QStringLiteral("/usr/bin/sh"), m_bridge};
-    // A wrong wine is named with where it was set.
-    const QString setIt =
-        QStringLiteral("set it to wine's path, or unset it to use wine from the PATH");
+    // A wrong wine is named with where it was set; a failure is its reason and its advice.
+    const QString giveIt = QStringLiteral(
+        "Give --wine the path of the Wine program, or leave it out to use wine from the PATH.");
+    const QString setIt = QStringLiteral(
+        "Set HGS_WINE to the path of the Wine program, or unset it to use wine from the PATH.");
     QTest::newRow("option names no file")
         << hgs::LinkOptions{true, {}, QStringLiteral("/nonexistent/wine")} << QByteArray() << found
-        << QStringList{QStringLiteral("--wine names \"/nonexistent/wine\", which does not exist; "
-                                      "give it wine's path")};
+        << QStringList{QStringLiteral("--wine names \"/nonexistent/wine\", which does not exist"),
+                       giveIt};
     QTest::newRow("variable names a text file")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("/etc/passwd") << found
-        << QStringList{QStringLiteral("HGS_WINE names \"/etc/passwd\", which is not a program; ") +
+        << QStringList{QStringLiteral("HGS_WINE names \"/etc/passwd\", which is not a program"),
                        setIt};
     QTest::newRow("variable names a folder")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("/") << found
-        << QStringList{QStringLiteral("HGS_WINE names \"/\", which is not a program; ") + setIt};
+        << QStringList{QStringLiteral("HGS_WINE names \"/\", which is not a program"), setIt};
     QTest::newRow("variable names no file")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("/nonexistent/wine") << found
-        << QStringList{
-               QStringLiteral("HGS_WINE names \"/nonexistent/wine\", which does not exist; ") +
-               setIt};
+        << QStringList{QStringLiteral("HGS_WINE names \"/nonexistent/wine\", which does not exist"),
+                       setIt};
     QTest::newRow("variable names no program on the path")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("no-such-wine") << found
-        << QStringList{QStringLiteral(
-                           "HGS_WINE names \"no-such-wine\", which is no program on the PATH; ") +
-                       setIt};
+        << QStringList{
+               QStringLiteral("HGS_WINE names \"no-such-wine\", which is no program on the PATH"),
+               setIt};
+    // No advice of its own: the card's general advice follows it.
     QTest::newRow("no bridge")
         << hgs::LinkOptions{true, {}, {}} << QByteArray("/bin/sh")
         << QStringList{QStringLiteral("/a"), QStringLiteral("/b")}
         << QStringList{
-               QStringLiteral("chat bridge hgs-wadapi-bridge.exe not found (looked in /a, /b)")};
+               QStringLiteral("chat bridge hgs-wadapi-bridge.exe not found (looked in /a, /b)"),
+               QString()};
 }
 
 void LibraryChoiceTest::command()
@@ -118,11 +121,12 @@ void LibraryChoiceTest::command()
             got[0] = QFileInfo(got[0]).fileName() == u"sh" ? expected[0] : got[0];
         QCOMPARE(got, expected);
     } else {
-        QCOMPARE(QStringList{std::get<QString>(command)}, expected);
+        const auto& fault = std::get<hgs::LinkFault>(command);
+        QCOMPARE((QStringList{fault.why, fault.advice}), expected);
     }
 }
 
-// Nothing set and no wine on the PATH: the line says how to get it.
+// Nothing set and no wine on the PATH: the advice says how to get it, each command a line.
 void LibraryChoiceTest::noWineAnywhere()
 {
     const QByteArray path = qgetenv("PATH");
@@ -130,12 +134,20 @@ void LibraryChoiceTest::noWineAnywhere()
     qunsetenv("HGS_WINE");
     const auto command = hgs::bridgeCommand(hgs::LinkOptions{true, {}, {}}, {m_bridgeFolder});
     qputenv("PATH", path);
-    QVERIFY(std::holds_alternative<QString>(command));
-    QCOMPARE(
-        std::get<QString>(command),
-        QStringLiteral("wine not found; the chat bridge needs it with its 32-bit part (Debian: "
-                       "sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get "
-                       "install wine wine32), or name the program with --wine"));
+    QVERIFY(std::holds_alternative<hgs::LinkFault>(command));
+    const auto& fault = std::get<hgs::LinkFault>(command);
+    QCOMPARE(fault.why, QStringLiteral("wine not found"));
+    QCOMPARE(fault.advice,
+             QStringLiteral("The chat bridge needs Wine, with its 32-bit part. On Debian, install "
+                            "it, then start the card again:\n"
+                            "\n"
+                            "  sudo dpkg --add-architecture i386\n"
+                            "  sudo apt-get update\n"
+                            "  sudo apt-get install wine wine32\n"
+                            "\n"
+                            "Or name the Wine program by its path, once for every start:\n"
+                            "\n"
+                            "  hgs-player --wine PATH --remember"));
 }
 
 void LibraryChoiceTest::usesBridge_data()

@@ -46,6 +46,27 @@ QString writeWine(const QString& folder, const QByteArray& name, const QByteArra
     return path;
 }
 
+// `command` as the box keeps it whole: a line of its own, indented.
+QString commandLine(const QString& command)
+{
+    return u'\n' + hgs::texts::kCommandIndent.toString() + command + u'\n';
+}
+
+// Whether `parts` are in `text` in this order; a command line may end the text.
+bool inOrder(const QString& text, const QStringList& parts, QString& missing)
+{
+    const QString lines = text + u'\n';
+    qsizetype from = 0;
+    for (const QString& part : parts) {
+        from = lines.indexOf(part, from);
+        if (from < 0) {
+            missing = part + QStringLiteral(" not in order in: ") + text;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Calls `call` and waits for it to return, through the event loop.
 bool returns(const std::function<void(ChatLibrary::Returned)>& call)
 {
@@ -133,19 +154,27 @@ void WineSetupTest::wineIsAskedFirst()
     qputenv("WINEPREFIX", QFile::encodeName(prefix));
     const QString wine = writeWine(m_dir.path(), "wine-asked", version, "exit 1\n");
 
-    std::optional<std::optional<QString>> answer;
-    hgs::WineCheck check(wine, [&](std::optional<QString> problem) { answer = problem; });
+    std::optional<std::optional<hgs::LinkFault>> answer;
+    hgs::WineCheck check(wine, [&](std::optional<hgs::LinkFault> problem) { answer = problem; });
     QTRY_VERIFY(answer.has_value());
 
     QCOMPARE(answer->has_value(), refused);
     if (refused) {
-        QVERIFY2(answer->value().contains(
+        const hgs::LinkFault& fault = answer->value();
+        QVERIFY2(fault.why.contains(
                      wine + QStringLiteral(" has no 32-bit support (\"it looks like wine32 is "
                                            "missing, you should install it.\")")),
-                 qPrintable(answer->value()));
-        QVERIFY(answer->value().contains(
-            QStringLiteral("sudo dpkg --add-architecture i386 && sudo apt-get update && sudo "
-                           "apt-get install wine32")));
+                 qPrintable(fault.why));
+        QString missing;
+        QVERIFY2(inOrder(fault.advice,
+                         {QStringLiteral("Install 32-bit Wine, then start the card again:\n"),
+                          commandLine(QStringLiteral("sudo dpkg --add-architecture i386")) +
+                              hgs::texts::kCommandIndent.toString() +
+                              QStringLiteral("sudo apt-get update\n") +
+                              hgs::texts::kCommandIndent.toString() +
+                              QStringLiteral("sudo apt-get install wine32\n")},
+                         missing),
+                 qPrintable(missing));
     }
     QVERIFY(!QFileInfo::exists(prefix));
     qunsetenv("WINEPREFIX");
@@ -158,8 +187,8 @@ void WineSetupTest::askingWaitsOnNothing()
     const QString wine = writeWine(m_dir.path(), "wine-silent", "    sleep 30\n", "exit 1\n");
     QElapsedTimer clock;
     clock.start();
-    std::optional<std::optional<QString>> answer;
-    hgs::WineCheck check(wine, [&](std::optional<QString> problem) { answer = problem; });
+    std::optional<std::optional<hgs::LinkFault>> answer;
+    hgs::WineCheck check(wine, [&](std::optional<hgs::LinkFault> problem) { answer = problem; });
     QVERIFY(clock.elapsed() < 1000);
     QVERIFY(!answer);
     QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 2 * int(hgs::WineCheck::kWait.count()));
@@ -218,26 +247,40 @@ void WineSetupTest::adviceForWhatWineSaid_data()
 {
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("holdsChatClient");
-    // Parts of the advice, in order; none when there is no advice.
+    // Parts of the advice, in order, each command a whole line; none when there is no advice.
     QTest::addColumn<QStringList>("advice");
 
     const QString refused = QStringLiteral(
         "wine: '/home/pat/.wine' is a 64-bit installation, it cannot be used with a 32-bit "
         "wineserver.");
-    const QString wine64 = QStringLiteral("sudo apt-get install wine64");
+    const QString wine64 = QStringLiteral("install 64-bit Wine beside the 32-bit one (together "
+                                          "they run the 32-bit bridge in a 64-bit prefix):\n");
+    const QString otherPrefix = QStringLiteral("If the chat client lives in another prefix, name "
+                                               "that one instead, with its path for PATH:\n");
     QTest::newRow("64-bit prefix with the chat client: keep it")
         << refused << true
-        << QStringList{QStringLiteral("'/home/pat/.wine' is a 64-bit one"),
-                       QStringLiteral("The chat client is in it, so keep it"), wine64};
+        << QStringList{QStringLiteral("The Wine prefix '/home/pat/.wine' is a 64-bit one, and "
+                                      "this Wine runs only 32-bit prefixes."),
+                       QStringLiteral("The chat client is in it, so keep it, and ") + wine64,
+                       commandLine(QStringLiteral("sudo apt-get install wine64")),
+                       QStringLiteral("\nThen start the card again.")};
     QTest::newRow("64-bit prefix without one: remove it, or keep it")
         << refused << false
-        << QStringList{QStringLiteral("'/home/pat/.wine' is a 64-bit one"),
+        << QStringList{QStringLiteral("The Wine prefix '/home/pat/.wine' is a 64-bit one"),
                        QStringLiteral("It holds no chat client"),
-                       QStringLiteral("rm -rf '/home/pat/.wine'"), wine64,
-                       QStringLiteral("hgs-player --wine-prefix PATH --remember")};
+                       QStringLiteral("If nothing of yours is in it, remove it"),
+                       commandLine(QStringLiteral("rm -rf '/home/pat/.wine'")),
+                       QStringLiteral("\nOr keep it, and ") + wine64,
+                       commandLine(QStringLiteral("sudo apt-get install wine64")),
+                       otherPrefix,
+                       commandLine(QStringLiteral("hgs-player --wine-prefix PATH --remember"))};
     QTest::newRow("another user's prefix")
         << QStringLiteral("wine: '/home/pat/.wine' is not owned by you") << true
-        << QStringList{QStringLiteral("sudo chown -R \"$USER\": '/home/pat/.wine'")};
+        << QStringList{QStringLiteral("'/home/pat/.wine' belongs to another user"),
+                       QStringLiteral("If it is yours, take it back:\n"),
+                       commandLine(QStringLiteral("sudo chown -R \"$USER\": '/home/pat/.wine'")),
+                       otherPrefix,
+                       commandLine(QStringLiteral("hgs-player --wine-prefix PATH --remember"))};
     QTest::newRow("something else")
         << QStringLiteral("wine: could not load kernel32.dll") << true << QStringList{};
 }
@@ -251,11 +294,9 @@ void WineSetupTest::adviceForWhatWineSaid()
         hgs::winePrefixAdvice({QStringLiteral("an earlier line"), said},
                               {QStringLiteral("/home/pat/.wine"), holdsChatClient});
     QCOMPARE(got.has_value(), !advice.isEmpty());
-    qsizetype from = 0;
-    for (const QString& part : advice) {
-        from = got->indexOf(part, from);
-        QVERIFY2(from >= 0, qPrintable(part + QStringLiteral(" not in order in: ") + *got));
-    }
+    QString missing;
+    if (got)
+        QVERIFY2(inOrder(*got, advice, missing), qPrintable(missing));
     // Never another prefix than the one the chat client is in.
     if (got && holdsChatClient)
         QVERIFY(!got->contains(QStringLiteral("rm -rf")));
@@ -276,7 +317,8 @@ void WineSetupTest::bridgeThatWineEnds_data()
                        QStringLiteral("has no 32-bit support"),
                        QStringLiteral("the card started no bridge, so it made no Wine prefix, and "
                                       "it runs without a chat link"),
-                       QStringLiteral("sudo apt-get install wine32")};
+                       QStringLiteral("Install 32-bit Wine"),
+                       commandLine(QStringLiteral("sudo apt-get install wine32"))};
     QTest::newRow("a 64-bit prefix that a 32-bit Wine refuses")
         << QByteArray()
         << QByteArray("echo \"wine: '$prefix' is a 64-bit installation, it cannot be used with "
@@ -286,7 +328,9 @@ void WineSetupTest::bridgeThatWineEnds_data()
                        QStringLiteral("Its last lines on standard error:\nwine: '"),
                        QStringLiteral("is a 64-bit installation, it cannot be used with a 32-bit "
                                       "wineserver."),
-                       QStringLiteral("It holds no chat client"), QStringLiteral("rm -rf '")};
+                       QStringLiteral("\n\nThe Wine prefix '"),
+                       QStringLiteral("It holds no chat client"),
+                       QStringLiteral("\n  rm -rf '")};
     QTest::newRow("Wine that ends otherwise")
         << QByteArray()
         << QByteArray("echo 'wine: could not load kernel32.dll, status c0000135' >&2\nexit 1\n")
@@ -294,7 +338,8 @@ void WineSetupTest::bridgeThatWineEnds_data()
         << QStringList{QStringLiteral("the bridge exited (exit code 1) before it answered"),
                        QStringLiteral("wine: could not load kernel32.dll, status c0000135"),
                        QStringLiteral("Wine ran the bridge in the prefix '"),
-                       QStringLiteral("which holds no chat client; its last lines above")};
+                       QStringLiteral("which holds no chat client; its last lines above"),
+                       QStringLiteral("Wine says more when WINEDEBUG is unset.")};
 }
 
 void WineSetupTest::bridgeThatWineEnds()
@@ -321,12 +366,11 @@ void WineSetupTest::bridgeThatWineEnds()
         [&](ChatLibrary::Returned returned) { bridge.dapiRegister("HGS_Player", returned); }));
     qunsetenv("WINEPREFIX");
 
-    const QString& failure = events.failures.first();
-    qsizetype from = 0;
-    for (const QString& part : told) {
-        from = failure.indexOf(part, from);
-        QVERIFY2(from >= 0, qPrintable(part + QStringLiteral(" not in order in: ") + failure));
-    }
+    // Every such fault comes with its own advice, about Wine and the prefix.
+    QVERIFY(!events.advice.first().isEmpty());
+    const QString failure = hgs::LinkFault{events.failures.first(), events.advice.first()}.text();
+    QString missing;
+    QVERIFY2(inOrder(failure, told, missing), qPrintable(missing));
     QCOMPARE(QFileInfo::exists(prefix), prefixMade);
     QCOMPARE(bridge.bridge() != nullptr, prefixMade);
 }

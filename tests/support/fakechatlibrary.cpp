@@ -36,7 +36,7 @@ void FakeChatLibrary::initDde(const QByteArray& title, LibraryEvents& bridgeEven
     if (!begin({"InitDDE", {title}}))
         return returned();
     events = &bridgeEvents;
-    for (const QString& fault : std::as_const(faults))
+    for (const LinkFault& fault : std::as_const(faults))
         events->linkFailed(fault);
     returned();
 }

@@ -44,7 +44,7 @@ public:
     QList<std::pair<QByteArray, QByteArray>> sends() const;
 
     // Faults told at initDde, as a library that failed to load tells them.
-    QStringList faults;
+    QList<LinkFault> faults;
     // Calls that began while another was inside the library (in onFetch or onSend): a library
     // that runs the window's messages during its calls lets a click or an end in there.
     int nestedCalls = 0;

@@ -66,37 +66,42 @@ class CardStartTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // One row per reason the link is down: the box names it and says what to do.
+    // One row per reason the link is down: the box names it and says what to do, with the
+    // fault's own advice where it has one and the card's general advice only where it has none.
     void linkFaultIsToldInABox_data()
     {
         QTest::addColumn<hgs::LinkOptions>("options");
         QTest::addColumn<QString>("settingsFile");
         QTest::addColumn<QString>("reason");
+        // Empty for the card's general advice.
+        QTest::addColumn<QString>("ownAdvice");
 
         const QString notALibrary = m_dir.filePath(QStringLiteral("libnotalibrary.so"));
         writeFile(notALibrary, "just text");
 
         QTest::newRow("library gone")
             << hgs::LinkOptions{false, m_dir.filePath(QStringLiteral("gone/libwadapi.so")), {}}
-            << QString() << QStringLiteral("does not exist");
+            << QString() << QStringLiteral("does not exist") << QString();
         QTest::newRow("library that does not load")
             << hgs::LinkOptions{false, notALibrary, {}} << QString()
-            << QStringLiteral("could not be loaded");
+            << QStringLiteral("could not be loaded") << QString();
         QTest::newRow("library that lacks functions")
             << hgs::LinkOptions{false, QStringLiteral(HGS_PARTIAL_LIBRARY), {}} << QString()
-            << QStringLiteral("lacks");
+            << QStringLiteral("lacks") << QString();
         QTest::newRow("no wine") << hgs::LinkOptions{true, {}, QStringLiteral("/nonexistent/wine")}
                                  << QString()
-                                 << QStringLiteral("\"/nonexistent/wine\", which does not exist");
+                                 << QStringLiteral("\"/nonexistent/wine\", which does not exist")
+                                 << QStringLiteral("Give --wine the path of the Wine program");
         QTest::newRow("bridge that ends at once")
             << hgs::LinkOptions{true, {}, QStringLiteral("/bin/false")} << QString()
-            << QStringLiteral("exited");
+            << QStringLiteral("exited") << QStringLiteral("Wine ran the bridge in the prefix");
     }
     void linkFaultIsToldInABox()
     {
         QFETCH(hgs::LinkOptions, options);
         QFETCH(QString, settingsFile);
         QFETCH(QString, reason);
+        QFETCH(QString, ownAdvice);
         if (options.wineProgram == QLatin1String("/bin/false") &&
             !std::holds_alternative<hgs::BridgeCommand>(
                 hgs::bridgeCommand(options, hgs::bridgeFolders())))
@@ -109,8 +114,11 @@ private slots:
         const QStringList boxes = boxesAtStart(chosen.library(), settings, false, 1);
 
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.first().contains(reason), qPrintable(boxes.first()));
-        QVERIFY2(boxes.first().contains(kAdvice), qPrintable(boxes.first()));
+        const QString& box = boxes.first();
+        QVERIFY2(box.contains(reason), qPrintable(box));
+        QVERIFY2(box.contains(ownAdvice.isEmpty() ? kAdvice : ownAdvice), qPrintable(box));
+        // Never a second, general advice after the fault's own.
+        QVERIFY2(ownAdvice.isEmpty() || !box.contains(kAdvice), qPrintable(box));
     }
 
     // Debian's wine with only its 64-bit part answers --version with its hint, and would make a
@@ -143,9 +151,10 @@ private slots:
              {wine + QStringLiteral(" has no 32-bit support"),
               QStringLiteral("the card started no bridge, so it made no Wine prefix, and it runs "
                              "without a chat link"),
-              QStringLiteral("sudo dpkg --add-architecture i386 && sudo apt-get update && sudo "
-                             "apt-get install wine32")})
+              QStringLiteral("\n  sudo dpkg --add-architecture i386\n  sudo apt-get update\n  "
+                             "sudo apt-get install wine32")})
             QVERIFY2(boxes.first().contains(part), qPrintable(boxes.first()));
+        QVERIFY2(!boxes.first().contains(kAdvice), qPrintable(boxes.first()));
         QVERIFY(!QFileInfo::exists(prefix));
         qunsetenv("WINEPREFIX");
     }

@@ -8,13 +8,17 @@
 #include "codepage.h"
 #include "fakechatlibrary.h"
 #include "hgs_playercard.h"
+#include "librarychoice.h"
 #include "messagebox.h"
 #include "messageboxcloser.h"
 #include "pigimage.h"
 #include "pigpictures.h"
+#include "winecheck.h"
+#include "wineprefix.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -22,6 +26,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -33,6 +38,8 @@
 
 using hgs::HGS_PlayerCard;
 using hgs::testing::FakeChatLibrary;
+
+Q_DECLARE_METATYPE(hgs::LinkFault)
 
 namespace {
 
@@ -535,22 +542,86 @@ void PlayerCardTest::messageBox()
 
 void PlayerCardTest::messageBoxOverTheCard_data()
 {
+    // What the card is told: a message, or a link fault (when its reason is not empty).
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<hgs::LinkFault>("fault");
+    // What the box shows.
     QTest::addColumn<QString>("text");
-    QTest::newRow("registered") << "registered";
-    QTest::newRow("no host") << "No Host Detected!";
-    QTest::newRow("built-in room") << hgs::texts::kBuiltInRoomNotice.toString();
-    QTest::newRow("link down") << QStringLiteral("the bridge exited (exit code 1) before it "
-                                                 "answered\n\n") +
-                                      hgs::texts::kLinkAdvice.toString();
+    const auto message = [](const char* tag, const QString& text) {
+        QTest::newRow(tag) << text << hgs::LinkFault{} << text;
+    };
+    message("registered", QStringLiteral("registered"));
+    message("no host", QStringLiteral("No Host Detected!"));
+    message("built-in room", hgs::texts::kBuiltInRoomNotice.toString());
     // Wider than a box's width of choice: the box grows for it.
-    QTest::newRow("long command") << QStringLiteral(
-        "Set the library up once:\n\n  hgs-player --bridge --library "
-        "/home/player/.wine/drive_c/Chat/wadapi.dll --remember\n\nThen start "
-        "the card.");
+    message("long command", QStringLiteral("Set the library up once:\n\n  hgs-player --bridge "
+                                           "--library /home/player/.wine/drive_c/Chat/wadapi.dll "
+                                           "--remember\n\nThen start the card."));
+
+    // A fault without advice of its own gets the card's general advice.
+    const QString exited = QStringLiteral(
+        "chat bridge ended: the bridge exited (exit code 1) before it answered; the card runs "
+        "without a chat link");
+    QTest::newRow("link down") << QString() << hgs::LinkFault{exited}
+                               << exited + QStringLiteral("\n\n") +
+                                      hgs::texts::kLinkAdvice.toString();
+
+    // The Wine faults bring their own advice, and the box shows that alone.
+    const auto fault = [](const char* tag, const hgs::LinkFault& told) {
+        QTest::newRow(tag) << QString() << told << told.text();
+    };
+    const std::optional<hgs::LinkFault> no32Bit =
+        hgs::WineCheck::problemIn(QStringLiteral("/usr/bin/wine"),
+                                  "it looks like wine32 is missing, you should install it.\n");
+    QVERIFY(no32Bit);
+    fault("no 32-bit Wine",
+          {QStringLiteral("chat bridge not started: ") + no32Bit->why, no32Bit->advice});
+
+    // A bridge found, and no Wine on the PATH.
+    QTemporaryDir bridgeFolder;
+    QVERIFY(bridgeFolder.isValid());
+    QVERIFY(QFile(bridgeFolder.filePath(QLatin1String(hgs::kBridgeProgramName)))
+                .open(QIODevice::WriteOnly));
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray hgsWine = qgetenv("HGS_WINE");
+    qputenv("PATH", QFile::encodeName(bridgeFolder.filePath(QStringLiteral("empty"))));
+    qunsetenv("HGS_WINE");
+    const auto noWine = hgs::bridgeCommand(hgs::LinkOptions{true, {}, {}}, {bridgeFolder.path()});
+    qputenv("PATH", path);
+    if (!hgsWine.isNull())
+        qputenv("HGS_WINE", hgsWine);
+    QVERIFY(std::holds_alternative<hgs::LinkFault>(noWine));
+    hgs::LinkFault wineNotFound = std::get<hgs::LinkFault>(noWine);
+    wineNotFound.why += QStringLiteral("; the card runs without a chat link");
+    fault("wine not found", wineNotFound);
+
+    const QString saidFirst = exited + QStringLiteral(". Its last lines on standard error:\n");
+    const auto prefixFault = [&](const char* tag, const QString& prefix, const QString& said,
+                                 bool holdsChatClient) {
+        const QStringList lines{said.arg(prefix)};
+        const hgs::WinePrefix where{prefix, holdsChatClient};
+        fault(tag,
+              {saidFirst + lines.first(),
+               hgs::winePrefixAdvice(lines, where).value_or(hgs::winePrefixNote(lines, where))});
+    };
+    const QString refused =
+        QStringLiteral("wine: '%1' is a 64-bit installation, it cannot be used with a 32-bit "
+                       "wineserver.");
+    prefixFault("64-bit prefix with the chat client", QStringLiteral("/home/pat/.wine"), refused,
+                true);
+    prefixFault("64-bit prefix without one", QStringLiteral("/home/pat/.wine"), refused, false);
+    prefixFault("64-bit prefix with a long path",
+                QStringLiteral("/home/player/Games/Wine prefixes/the one of 2019"), refused, false);
+    prefixFault("another user's prefix", QStringLiteral("/home/pat/.wine"),
+                QStringLiteral("wine: '%1' is not owned by you"), true);
+    prefixFault("Wine that ends otherwise", QStringLiteral("/home/pat/.wine"),
+                QStringLiteral("wine: could not load kernel32.dll, status c0000135"), false);
 }
 
 void PlayerCardTest::messageBoxOverTheCard()
 {
+    QFETCH(QString, message);
+    QFETCH(hgs::LinkFault, fault);
     QFETCH(QString, text);
     CardRig rig;
     rig.window.move(150, 120);
@@ -558,11 +629,23 @@ void PlayerCardTest::messageBoxOverTheCard()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     ShownBox shown;
     rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
-    rig.window.card().tell(text);
+    if (fault.why.isEmpty())
+        rig.window.card().tell(message);
+    else
+        rig.window.card().tellLinkFailure(fault);
 
     QTRY_COMPARE(rig.closer.seen().size(), 1);
     QCOMPARE(shown.text, text);
     verifyBoxOverCard(shown, rig.window);
+    // Every command stands on a line of its own, which the box keeps whole: none is in the prose.
+    for (const QString& line : text.split(u'\n')) {
+        for (const char* command :
+             {"hgs-player --", "sudo apt-get", "sudo dpkg", "sudo chown", "rm -rf"}) {
+            QVERIFY2(!line.contains(QLatin1String(command)) ||
+                         line.startsWith(hgs::texts::kCommandIndent),
+                     qPrintable(QStringLiteral("command in the prose: ") + line));
+        }
+    }
 }
 
 // A box told before the card is on the screen opens once it is, over it.
