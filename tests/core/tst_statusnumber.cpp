@@ -94,7 +94,7 @@ protected:
     {
         m_before = std::setlocale(LC_ALL, nullptr);
         // glibc's name, and the C runtime's on Windows.
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "de-DE"})
+        for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"})
             if (std::setlocale(LC_ALL, name))
                 break;
         if (std::string(std::localeconv()->decimal_point) != ",") {
