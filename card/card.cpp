@@ -22,7 +22,9 @@ Card::Card(ChatLink& link, QString scratchPath, QObject* parent)
 Card::Card(ChatLink& link, CardState start, QString scratchPath, QObject* parent)
     : QObject(parent), m_state(std::move(start)), m_link(link), m_scratch(std::move(scratchPath))
 {
-    m_link.setChatTextReceiver([this](QByteArrayView text) { m_state.chatText.assign(text); });
+    m_link.setChatTextReceiver([this](QByteArrayView text) {
+        m_state.chatText.assign(std::string_view(text.data(), std::size_t(text.size())));
+    });
     m_link.setFailureReceiver([this](const QString& why) { tellLinkFailure(why); });
 }
 
@@ -95,7 +97,7 @@ void Card::tell(const QString& text)
 
 void Card::tellLinkFailure(const QString& why)
 {
-    tell(why + QStringLiteral("\n\n") + texts::kLinkAdvice.toString());
+    tell(why + QStringLiteral("\n\n") + QStringView(texts::kLinkAdvice).toString());
 }
 
 void Card::request(Step step)
@@ -172,11 +174,12 @@ void Card::end()
 
 void Card::showRoll()
 {
-    const ShownRoll shown = displayRoll(m_state.report, {m_state.totalPoints, m_state.currentRoll});
+    const ShownRoll shown = displayRoll(
+        m_state.report, {m_state.totalPoints.toStdU16String(), m_state.currentRoll.toStdU16String()});
     m_state.firstPigPicture = shown.firstPig;
     m_state.secondPigPicture = shown.secondPig;
-    m_state.totalPoints = shown.points.total;
-    m_state.currentRoll = shown.points.current;
+    m_state.totalPoints = QString::fromStdU16String(shown.points.total);
+    m_state.currentRoll = QString::fromStdU16String(shown.points.current);
 }
 
 Task<> Card::tellPlayer(QString text)

@@ -1,23 +1,17 @@
 #include "codepage.h"
 
-#include "ansicodepage.h"
-
 namespace hgs::codepage {
 
-namespace {
-
-const AnsiCodePage& codePage()
+const AnsiCodePage& ansiCodePage()
 {
     static const Windows1252 windows1252;
     return windows1252;
 }
 
-} // namespace
-
 QByteArray encode(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    bytes.truncate(qsizetype(codePage().encodeInto(
+    bytes.truncate(qsizetype(ansiCodePage().encodeInto(
         std::u16string_view(text.utf16(), std::size_t(text.size())), bytes.data())));
     return bytes;
 }
@@ -25,7 +19,7 @@ QByteArray encode(QStringView text)
 QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    codePage().decodeInto(std::string_view(bytes.data(), std::size_t(bytes.size())),
+    ansiCodePage().decodeInto(std::string_view(bytes.data(), std::size_t(bytes.size())),
                           reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
@@ -33,7 +27,7 @@ QString decode(QByteArrayView bytes)
 std::optional<QByteArray> encodeExactly(QStringView text)
 {
     const std::optional<std::string> bytes =
-        codePage().encodeExactly(std::u16string_view(text.utf16(), std::size_t(text.size())));
+        ansiCodePage().encodeExactly(std::u16string_view(text.utf16(), std::size_t(text.size())));
     if (!bytes)
         return std::nullopt;
     return QByteArray(bytes->data(), qsizetype(bytes->size()));

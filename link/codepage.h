@@ -5,6 +5,8 @@
 // "?". Every byte stands for one character and every character the code page holds for one byte,
 // so a text and its bytes have the same positions.
 
+#include "ansicodepage.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -12,6 +14,9 @@
 #include <optional>
 
 namespace hgs::codepage {
+
+// The code page itself, for the core's types that convert.
+const AnsiCodePage& ansiCodePage();
 
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);

@@ -92,7 +92,7 @@ void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom)
     }
     if (playsInBuiltInRoom && !settings.builtInRoomTold()) {
         // Once for each player, so that nobody takes the built-in room for the real chat.
-        card.tell(texts::kBuiltInRoomNotice.toString());
+        card.tell(QStringView(texts::kBuiltInRoomNotice).toString());
         settings.setBuiltInRoomTold();
     }
 }

@@ -1,204 +1,279 @@
 // The three passes of the chat scan on their own, each over a chat's lines.
 
-#include "cardtestkit.h"
 #include "chatpasses.h"
+#include "chattestkit.h"
 
-#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace hgs;
 using namespace hgs::testing;
 
 namespace {
 
-const QString kZoe = QString::fromUtf16(u"Zo\u00EB \u0152");
+using Chat = std::vector<std::u16string>;
 
-} // namespace
+const std::u16string kZoe = u"Zo\u00EB \u0152";
+const ChatPasses kPasses(kCodePage);
 
-class ChatPassesTest : public QObject {
-    Q_OBJECT
+std::u16string number(int n)
+{
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
 
-private slots:
-    void hostPass_data()
-    {
-        QTest::addColumn<QStringList>("chat");
-        QTest::addColumn<QString>("hostname");
-        QTest::addColumn<qsizetype>("announcementIndex");
-        QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("newHost");
-
-        QTest::newRow("no announcement")
-            << QStringList{"Hoggy: hello", confirmation("Hoggy", "Bob")} << "_" << qsizetype(0)
-            << false << "";
-        QTest::newRow("announcements of the known host: the last one's line")
-            << QStringList{announcement("Hoggy"), "Pat: hi", announcement("Hoggy"), "Pat: bye"}
-            << "Hoggy" << qsizetype(2) << false << "";
-        QTest::newRow("the first speaker that differs ends the pass")
-            << QStringList{announcement("Hoggy"), "Pat: hi", announcement("Sow"),
-                           announcement("Boar")}
-            << "Hoggy" << qsizetype(2) << true << "Sow";
-        QTest::newRow("announcement without a colon is passed over")
-            << QStringList{announcement("Hoggy"), kAnnouncement + " now"} << "Hoggy" << qsizetype(0)
-            << false << "";
-        QTest::newRow("speaker ends at the first colon, trimmed")
-            << QStringList{"   Sow  : Boar: " + kAnnouncement} << "_" << qsizetype(0) << true
-            << "Sow";
-        QTest::newRow("the empty speaker is a host")
-            << QStringList{"Pat: hi", ": " + kAnnouncement} << "_" << qsizetype(1) << true << "";
-        QTest::newRow("an announcement broken by a line end is none")
-            << QStringList{"Sow: Register now", "for " + kAnnouncement.mid(17)} << "_"
-            << qsizetype(0) << false << "";
-        QTest::newRow("announcement behind a line full of its last character")
-            << QStringList{"Pat: " + QString(3000, QChar(0x00D7)),
-                           "Pat: H" + QString(3000, QChar(0x00D7)), announcement("Sow")}
-            << "_" << qsizetype(2) << true << "Sow";
-        QTest::newRow("speaker in code page characters")
-            << QStringList{announcement(kZoe)} << "Hoggy" << qsizetype(0) << true << kZoe;
-        QTest::newRow("the same speaker in code page characters is the known host")
-            << QStringList{announcement(kZoe)} << kZoe << qsizetype(0) << false << "";
-        QTest::newRow("a host the code page can't write is no speaker")
-            << QStringList{announcement("Hoggy?")} << QString::fromUtf16(u"Hoggy\u4E00")
-            << qsizetype(0) << true << "Hoggy?";
-    }
-    void hostPass()
-    {
-        QFETCH(QStringList, chat);
-        QFETCH(QString, hostname);
-        QFETCH(bool, found);
-
-        const HostPassResult result = hgs::hostPass(chatLines(chat), hostname);
-
-        QTEST(result.announcementIndex, "announcementIndex");
-        QCOMPARE(result.newHost.has_value(), found);
-        if (found)
-            QTEST(*result.newHost, "newHost");
-    }
-
-    void confirmedName_data()
-    {
-        QTest::addColumn<QStringList>("chat");
-        QTest::addColumn<qsizetype>("from");
-        QTest::addColumn<QString>("host");
-        QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("name");
-
-        QTest::newRow("the first confirmation that names the host")
-            << QStringList{confirmation("Zed", "Ann"), confirmation("Hoggy", "Bob"),
-                           confirmation("Hoggy", "Carl")}
-            << qsizetype(0) << "Hoggy" << true << "Bob";
-        QTest::newRow("confirmations before the first line are skipped")
-            << QStringList{confirmation("Hoggy", "Old"), announcement("Hoggy"),
-                           confirmation("Hoggy", "Bob")}
-            << qsizetype(1) << "Hoggy" << true << "Bob";
-        QTest::newRow("no confirmation names the host")
-            << QStringList{confirmation("Zed", "Bob")} << qsizetype(0) << "Hoggy" << false << "";
-        QTest::newRow("the unset marker as the name waits for the next one")
-            << QStringList{confirmation("Hoggy", "_"), confirmation("Hoggy", "Bob")} << qsizetype(0)
-            << "Hoggy" << true << "Bob";
-        QTest::newRow("the unset marker alone gives no name")
-            << QStringList{confirmation("Hoggy", "  _  ")} << qsizetype(0) << "Hoggy" << false
-            << "";
-        QTest::newRow("the host named anywhere in the line")
-            << QStringList{"Zed: " + kConfirmation + " Bob of Hoggy's"} << qsizetype(0) << "Hoggy"
-            << true << "Bob of Hoggy's";
-        QTest::newRow("the name behind the first marker, to the line's end")
-            << QStringList{"Hoggy " + kNameMarker + "Early: " + kConfirmation + " Bob"}
-            << qsizetype(0) << "Hoggy" << true << "Early: " + kConfirmation + " Bob";
-        QTest::newRow("a confirmation ending in the marker gives the empty name")
-            << QStringList{"Hoggy: " + kConfirmation + "   "} << qsizetype(0) << "Hoggy" << true
-            << "";
-        QTest::newRow("name in code page characters")
-            << QStringList{confirmation("Hoggy", kZoe)} << qsizetype(0) << "Hoggy" << true << kZoe;
-        QTest::newRow("a host the code page can't write names no confirmation")
-            << QStringList{confirmation("Hoggy?", "Bob")} << qsizetype(0)
-            << QString::fromUtf16(u"Hoggy\u4E00") << false << "";
-        QTest::newRow("a first line behind the chat gives no name")
-            << QStringList{confirmation("Hoggy", "Bob")} << qsizetype(1) << "Hoggy" << false << "";
-    }
-    void confirmedName()
-    {
-        QFETCH(QStringList, chat);
-        QFETCH(qsizetype, from);
-        QFETCH(QString, host);
-        QFETCH(bool, found);
-
-        const std::optional<QString> name = hgs::confirmedName(chatLines(chat), from, host);
-
-        QCOMPARE(name.has_value(), found);
-        if (found)
-            QTEST(*name, "name");
-    }
-
-    // A report gives its fields in the order pig, pig, result code, points.
-    void lastRollReport_data()
-    {
-        QTest::addColumn<QStringList>("chat");
-        QTest::addColumn<qsizetype>("from");
-        QTest::addColumn<QStringList>("fields");
-
-        const QStringList none;
-        QTest::newRow("the last report from the host")
-            << QStringList{rollReport("Hoggy", "1", "1", "0", "20"),
-                           rollReport("Hoggy", "3", "5", "2", "15"), "Pat: nice"}
-            << qsizetype(0) << QStringList{"3", "5", "2", "15"};
-        QTest::newRow("a later report from anybody else doesn't count")
-            << QStringList{rollReport("Hoggy", "3", "5", "2", "15"),
-                           rollReport("Zed", "4", "4", "1", "99"),
-                           "esp from Hoggy: " + rollFields("4", "4", "1", "99"),
-                           "ESP from Hoggy " + rollFields("4", "4", "1", "99")}
-            << qsizetype(0) << QStringList{"3", "5", "2", "15"};
-        QTest::newRow("reports before the first line are skipped")
-            << QStringList{rollReport("Hoggy", "3", "5", "2", "15"), announcement("Hoggy")}
-            << qsizetype(1) << none;
-        QTest::newRow("indented, with spaces around the sender")
-            << QStringList{"   ESP from   Hoggy  : " + rollFields("4", "0", "1", "31") + "   "}
-            << qsizetype(0) << QStringList{"4", "0", "1", "31"};
-        QTest::newRow("fields behind the first marker")
-            << QStringList{"ESP from Hoggy: " + rollFields("1", "2", "3", "4 ") +
-                           rollFields("5", "5", "5", "5")}
-            << qsizetype(0) << QStringList{"1", "2", "3", "4 " + rollFields("5", "5", "5", "5")};
-        QTest::newRow("a report that ends behind the marker has empty fields")
-            << QStringList{"ESP from Hoggy: " + kRollMarker} << qsizetype(0)
-            << QStringList{"", "", "", ""};
-        QTest::newRow("fields behind the line's end are empty")
-            << QStringList{"ESP from Hoggy: " + kRollMarker + "3-PIG25-CO"} << qsizetype(0)
-            << QStringList{"3", "5", "", ""};
-        QTest::newRow("a space in a one-character field gives the empty text")
-            << QStringList{rollReport("Hoggy", " ", "5", " ", "  15  ")} << qsizetype(0)
-            << QStringList{"", "5", "", "15"};
-        // The roll pass searches backwards in windows of 64 KiB; a report far back in the chat,
-        // and one that the first window's border cuts through, are found all the same.
-        const QString report = rollReport("Hoggy", "3", "5", "2", "15");
-        QStringList farBack{report};
-        for (int i = 0; i < 5000; ++i)
-            farBack.append(QStringLiteral("Pat: chatter %1, and so on").arg(i));
-        QTest::newRow("a report far back in a long chat")
-            << farBack << qsizetype(0) << QStringList{"3", "5", "2", "15"};
-        // The marker starts 16 bytes into the chat; the window ends at the chat's end, 65,559
-        // bytes on, so its border lies 7 bytes into the marker.
-        const qsizetype fillerLength = 65559 - report.size() - 2;
-        QTest::newRow("a report across a search window's border")
-            << QStringList{report, QStringLiteral("Pat: ") + QString(fillerLength - 5, u'x')}
-            << qsizetype(0) << QStringList{"3", "5", "2", "15"};
-        QTest::newRow("points in code page characters")
-            << QStringList{rollReport("Hoggy", "0", "6", "2", kZoe)} << qsizetype(0)
-            << QStringList{"0", "6", "2", kZoe};
-    }
-    void lastRollReport()
-    {
-        QFETCH(QStringList, chat);
-        QFETCH(qsizetype, from);
-        QFETCH(QStringList, fields);
-
-        const std::optional<RollReport> report =
-            hgs::lastRollReport(chatLines(chat), from, QStringLiteral("Hoggy"));
-
-        QCOMPARE(report.has_value(), !fields.isEmpty());
-        if (report)
-            QCOMPARE((QStringList{report->firstPig, report->secondPig, report->resultCode,
-                                  report->points}),
-                     fields);
-    }
+struct HostPassRow {
+    const char* name;
+    Chat chat;
+    std::u16string hostname;
+    std::ptrdiff_t announcementIndex;
+    std::optional<std::u16string> newHost;
 };
 
-QTEST_APPLESS_MAIN(ChatPassesTest)
-#include "tst_chatpasses.moc"
+std::vector<HostPassRow> hostPassRows()
+{
+    return {
+        {"no announcement", {u"Hoggy: hello", confirmation(u"Hoggy", u"Bob")}, u"_", 0, {}},
+        {"announcements of the known host: the last one's line",
+         {announcement(u"Hoggy"), u"Pat: hi", announcement(u"Hoggy"), u"Pat: bye"},
+         u"Hoggy",
+         2,
+         {}},
+        {"the first speaker that differs ends the pass",
+         {announcement(u"Hoggy"), u"Pat: hi", announcement(u"Sow"), announcement(u"Boar")},
+         u"Hoggy",
+         2,
+         u"Sow"},
+        {"announcement without a colon is passed over",
+         {announcement(u"Hoggy"), kAnnouncement + u" now"},
+         u"Hoggy",
+         0,
+         {}},
+        {"announcement without a colon alone names no host", {kAnnouncement + u" now"}, u"_", 0, {}},
+        {"announcement without a colon doesn't move the passes' start",
+         {announcement(u"Hoggy"), confirmation(u"Hoggy", u"Bob"),
+          rollReport(u"Hoggy", u"3", u"5", u"2", u"15"), kAnnouncement},
+         u"Hoggy",
+         0,
+         {}},
+        {"speaker ends at the first colon, trimmed",
+         {u"   Sow  : Boar: " + kAnnouncement},
+         u"_",
+         0,
+         u"Sow"},
+        {"spaces around the speaker don't count",
+         {u"   Hoggy   : " + kAnnouncement + u"   "},
+         u"_",
+         0,
+         u"Hoggy"},
+        {"spaces inside the speaker count", {u"Hog gy: " + kAnnouncement}, u"Hoggy", 0, u"Hog gy"},
+        {"speaker differing in case alone is a new host",
+         {announcement(u"hoggy")},
+         u"Hoggy",
+         0,
+         u"hoggy"},
+        {"announcement by ESP: the prefix is part of the speaker",
+         {u"ESP from Hoggy: " + kAnnouncement},
+         u"_",
+         0,
+         u"ESP from Hoggy"},
+        {"the empty speaker is a host", {u"Pat: hi", u": " + kAnnouncement}, u"_", 1, u""},
+        {"an announcement broken by a line end is none",
+         {u"Sow: Register now", u"for " + kAnnouncement.substr(17)},
+         u"_",
+         0,
+         {}},
+        {"announcement behind a line full of its last character",
+         {u"Pat: " + std::u16string(3000, u'\u00D7'), u"Pat: H" + std::u16string(3000, u'\u00D7'),
+          announcement(u"Sow")},
+         u"_",
+         2,
+         u"Sow"},
+        {"speaker in code page characters", {announcement(kZoe)}, u"Hoggy", 0, kZoe},
+        {"the same speaker in code page characters is the known host",
+         {announcement(kZoe)},
+         kZoe,
+         0,
+         {}},
+        {"a host the code page can't write is no speaker",
+         {announcement(u"Hoggy?")},
+         u"Hoggy\u4E00",
+         0,
+         u"Hoggy?"},
+    };
+}
+
+TEST(ChatPasses, HostPass)
+{
+    for (const HostPassRow& row : hostPassRows()) {
+        SCOPED_TRACE(row.name);
+        const HostPassResult result = kPasses.hostPass(chatLines(row.chat), row.hostname);
+        EXPECT_EQ(result.announcementIndex, row.announcementIndex);
+        EXPECT_EQ(result.newHost, row.newHost);
+    }
+}
+
+struct NameRow {
+    const char* name;
+    Chat chat;
+    std::ptrdiff_t from;
+    std::u16string host;
+    std::optional<std::u16string> playerName;
+};
+
+std::vector<NameRow> nameRows()
+{
+    return {
+        {"the first confirmation that names the host",
+         {confirmation(u"Zed", u"Ann"), confirmation(u"Hoggy", u"Bob"),
+          confirmation(u"Hoggy", u"Carl")},
+         0,
+         u"Hoggy",
+         u"Bob"},
+        {"the first of two confirmations from the host",
+         {confirmation(u"Hoggy", u"Bob"), confirmation(u"Hoggy", u"Carl")},
+         0,
+         u"Hoggy",
+         u"Bob"},
+        {"confirmations before the first line are skipped",
+         {confirmation(u"Hoggy", u"Old"), announcement(u"Hoggy"), confirmation(u"Hoggy", u"Bob")},
+         1,
+         u"Hoggy",
+         u"Bob"},
+        {"no confirmation names the host", {confirmation(u"Zed", u"Bob")}, 0, u"Hoggy", {}},
+        {"a confirmation without the host's name before a report is ignored",
+         {confirmation(u"Zed", u"Bob"), rollReport(u"Hoggy", u"3", u"5", u"2", u"15")},
+         0,
+         u"Hoggy",
+         {}},
+        {"the unset marker as the name waits for the next one",
+         {confirmation(u"Hoggy", u"_"), confirmation(u"Hoggy", u"Bob")},
+         0,
+         u"Hoggy",
+         u"Bob"},
+        {"the unset marker alone gives no name", {confirmation(u"Hoggy", u"  _  ")}, 0, u"Hoggy", {}},
+        {"spaces around the name don't count",
+         {confirmation(u"Hoggy", u"   Bob B   ")},
+         0,
+         u"Hoggy",
+         u"Bob B"},
+        {"the host named anywhere in the line",
+         {u"Zed: " + kConfirmation + u" Bob of Hoggy's"},
+         0,
+         u"Hoggy",
+         u"Bob of Hoggy's"},
+        {"the name behind the first marker, to the line's end",
+         {u"Hoggy " + kNameMarker + u"Early: " + kConfirmation + u" Bob"},
+         0,
+         u"Hoggy",
+         u"Early: " + kConfirmation + u" Bob"},
+        {"a confirmation ending in the marker gives the empty name",
+         {u"Hoggy: " + kConfirmation + u"   "},
+         0,
+         u"Hoggy",
+         u""},
+        {"name in code page characters", {confirmation(u"Hoggy", kZoe)}, 0, u"Hoggy", kZoe},
+        {"a host the code page can't write names no confirmation",
+         {confirmation(u"Hoggy?", u"Bob")},
+         0,
+         u"Hoggy\u4E00",
+         {}},
+        {"a first line behind the chat gives no name",
+         {confirmation(u"Hoggy", u"Bob")},
+         1,
+         u"Hoggy",
+         {}},
+    };
+}
+
+TEST(ChatPasses, ConfirmedName)
+{
+    for (const NameRow& row : nameRows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kPasses.confirmedName(chatLines(row.chat), row.from, row.host), row.playerName);
+    }
+}
+
+// A report gives its fields in the order pig, pig, result code, points; none when empty.
+struct ReportRow {
+    const char* name;
+    Chat chat;
+    std::ptrdiff_t from;
+    std::vector<std::u16string> fields;
+};
+
+std::vector<ReportRow> reportRows()
+{
+    const std::u16string report = rollReport(u"Hoggy", u"3", u"5", u"2", u"15");
+    const std::vector<std::u16string> reported{u"3", u"5", u"2", u"15"};
+    // The roll pass searches backwards in windows of 64 KiB; a report far back in the chat, and
+    // one that the first window's border cuts through, are found all the same.
+    Chat farBack{report};
+    for (int i = 0; i < 5000; ++i)
+        farBack.push_back(u"Pat: chatter " + number(i) + u", and so on");
+    // The marker starts 16 bytes into the chat; the window ends at the chat's end, 65,559 bytes
+    // on, so its border lies 7 bytes into the marker.
+    const std::size_t fillerLength = 65559 - report.size() - 2;
+    return {
+        {"the last report from the host",
+         {rollReport(u"Hoggy", u"1", u"1", u"0", u"20"), report, u"Pat: nice"},
+         0,
+         reported},
+        {"a later report from anybody else doesn't count",
+         {report, rollReport(u"Zed", u"4", u"4", u"1", u"99"),
+          u"esp from Hoggy: " + rollFields(u"4", u"4", u"1", u"99"),
+          u"ESP from Hoggy " + rollFields(u"4", u"4", u"1", u"99")},
+         0,
+         reported},
+        {"reports before the first line are skipped", {report, announcement(u"Hoggy")}, 1, {}},
+        {"indented, with spaces around the sender",
+         {u"   ESP from   Hoggy  : " + rollFields(u"4", u"0", u"1", u"31") + u"   "},
+         0,
+         {u"4", u"0", u"1", u"31"}},
+        {"fields behind the first marker",
+         {u"ESP from Hoggy: " + rollFields(u"1", u"2", u"3", u"4 ") +
+          rollFields(u"5", u"5", u"5", u"5")},
+         0,
+         {u"1", u"2", u"3", u"4 " + rollFields(u"5", u"5", u"5", u"5")}},
+        {"a report that ends behind the marker has empty fields",
+         {u"ESP from Hoggy: " + kRollMarker},
+         0,
+         {u"", u"", u"", u""}},
+        {"fields behind the line's end are empty",
+         {u"ESP from Hoggy: " + kRollMarker + u"3-PIG25-CO"},
+         0,
+         {u"3", u"5", u"", u""}},
+        {"a space in a one-character field gives the empty text",
+         {rollReport(u"Hoggy", u" ", u"5", u" ", u"  15  ")},
+         0,
+         {u"", u"5", u"", u"15"}},
+        {"a report far back in a long chat", farBack, 0, reported},
+        {"a report across a search window's border",
+         {report, u"Pat: " + std::u16string(fillerLength - 5, u'x')},
+         0,
+         reported},
+        {"points in code page characters",
+         {rollReport(u"Hoggy", u"0", u"6", u"2", kZoe)},
+         0,
+         {u"0", u"6", u"2", kZoe}},
+    };
+}
+
+TEST(ChatPasses, LastRollReport)
+{
+    for (const ReportRow& row : reportRows()) {
+        SCOPED_TRACE(row.name);
+        const std::optional<RollReport> report =
+            kPasses.lastRollReport(chatLines(row.chat), row.from, u"Hoggy");
+        ASSERT_EQ(report.has_value(), !row.fields.empty());
+        if (report) {
+            EXPECT_EQ((std::vector<std::u16string>{report->firstPig, report->secondPig,
+                                                   report->resultCode, report->points}),
+                      row.fields);
+        }
+    }
+}
+
+} // namespace

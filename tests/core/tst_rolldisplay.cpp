@@ -1,248 +1,99 @@
-#include "cardtestkit.h"
+// What the card shows for a roll report: the two pigs, and the points where the result code puts
+// them.
 
-#include <QTest>
+#include "rolldisplay.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace hgs;
-using namespace hgs::testing;
 
-class RollDisplayTest : public QObject {
-    Q_OBJECT
+namespace {
 
-private slots:
-    void startState()
-    {
-        CardRig rig;
-        const CardState& state = rig.card.state();
-        QCOMPARE(state.host, "_");
-        QCOMPARE(state.playerName, "_");
-        QCOMPARE(
-            (QStringList{state.report.firstPig, state.report.secondPig, state.report.resultCode,
-                         state.report.points, state.totalPoints, state.currentRoll}),
-            QStringList(6, "0"));
-        QVERIFY(state.chatLines.isEmpty());
-        QCOMPARE(state.chatText.text(), "Text1");
-        QVERIFY(!state.firstPigPicture && !state.secondPigPicture);
-    }
-
-    // Past the start values' row, the labels start at total "11" and current "4", so that every
-    // write shows. The card shows the report it holds when the chat has no newer one.
-    void showRoll_data()
-    {
-        QTest::addColumn<QString>("totalBefore");
-        QTest::addColumn<QString>("currentBefore");
-        QTest::addColumn<QString>("dataone");
-        QTest::addColumn<QString>("datatwo");
-        QTest::addColumn<QString>("datathree");
-        QTest::addColumn<QString>("datafour");
-        QTest::addColumn<int>("firstpig");
-        QTest::addColumn<int>("secondpig");
-        QTest::addColumn<QString>("playerpoints");
-        QTest::addColumn<QString>("current");
-
-        // Result codes.
-        QTest::newRow("start values") << "0"
-                                      << "0"
-                                      << "0"
-                                      << "0"
-                                      << "0"
-                                      << "0" << 0 << 0 << "0"
-                                      << "0";
-        QTest::newRow("2: current roll") << "11"
-                                         << "4"
-                                         << "3"
-                                         << "5"
-                                         << "2"
-                                         << "15" << 3 << 5 << "11"
-                                         << "15";
-        QTest::newRow("1: total, current zero") << "11"
-                                                << "4"
-                                                << "1"
-                                                << "4"
-                                                << "1"
-                                                << "37" << 1 << 4 << "37"
-                                                << "0";
-        QTest::newRow("0: total, current zero") << "11"
-                                                << "4"
-                                                << "2"
-                                                << "2"
-                                                << "0"
-                                                << "40" << 2 << 2 << "40"
-                                                << "0";
-        QTest::newRow("3: total, current zero") << "11"
-                                                << "4"
-                                                << "5"
-                                                << "0"
-                                                << "3"
-                                                << "41" << 5 << 0 << "41"
-                                                << "0";
-        QTest::newRow("4: pictures only") << "11"
-                                          << "4"
-                                          << "1"
-                                          << "2"
-                                          << "4"
-                                          << "99" << 1 << 2 << "11"
-                                          << "4";
-        QTest::newRow("9: pictures only") << "11"
-                                          << "4"
-                                          << "6"
-                                          << "6"
-                                          << "9"
-                                          << "99" << 6 << 6 << "11"
-                                          << "4";
-        QTest::newRow("2.0 is 2") << "11"
-                                  << "4"
-                                  << "0"
-                                  << "0"
-                                  << "2.0"
-                                  << "15" << 0 << 0 << "11"
-                                  << "15";
-        QTest::newRow("spaces around 2") << "11"
-                                         << "4"
-                                         << "0"
-                                         << "0"
-                                         << " 2 "
-                                         << "15" << 0 << 0 << "11"
-                                         << "15";
-        QTest::newRow("2.5 is no case") << "11"
-                                        << "4"
-                                        << "0"
-                                        << "0"
-                                        << "2.5"
-                                        << "15" << 0 << 0 << "11"
-                                        << "4";
-        QTest::newRow("points copied as text: empty") << "11"
-                                                      << "4"
-                                                      << "0"
-                                                      << "0"
-                                                      << "2"
-                                                      << "" << 0 << 0 << "11"
-                                                      << "";
-        QTest::newRow("points copied as text: not a number")
-            << "11"
-            << "4"
-            << "0"
-            << "0"
-            << "1"
-            << "lots, 0x1F" << 0 << 0 << "lots, 0x1F"
-            << "0";
-
-        // Pig fields.
-        QTest::newRow("same index in both") << "11"
-                                            << "4"
-                                            << "4"
-                                            << "4"
-                                            << "4"
-                                            << "" << 4 << 4 << "11"
-                                            << "4";
-        QTest::newRow("half rounds to even") << "11"
-                                             << "4"
-                                             << "2.5"
-                                             << "3.5"
-                                             << "4"
-                                             << "" << 2 << 4 << "11"
-                                             << "4";
-        QTest::newRow("fractions round to nearest") << "11"
-                                                    << "4"
-                                                    << "0.4"
-                                                    << "5.6"
-                                                    << "4"
-                                                    << "" << 0 << 6 << "11"
-                                                    << "4";
-        QTest::newRow("spaces around a pig") << "11"
-                                             << "4"
-                                             << " 3 "
-                                             << "  1"
-                                             << "4"
-                                             << "" << 3 << 1 << "11"
-                                             << "4";
-
-        // Fields the host never writes: a pig shows blank, a code changes no label.
-        QTest::newRow("pig beyond 6 is blank") << "11"
-                                               << "4"
-                                               << "7"
-                                               << "9"
-                                               << "2"
-                                               << "8" << 6 << 6 << "11"
-                                               << "8";
-        QTest::newRow("negative pig is blank") << "11"
-                                               << "4"
-                                               << "-1"
-                                               << "1"
-                                               << "4"
-                                               << "" << 6 << 1 << "11"
-                                               << "4";
-        QTest::newRow("pig not a number is blank") << "11"
-                                                   << "4"
-                                                   << "x"
-                                                   << ""
-                                                   << "1"
-                                                   << "8" << 6 << 6 << "8"
-                                                   << "0";
-        QTest::newRow("pig with a tab is no number") << "11"
-                                                     << "4"
-                                                     << "\t3"
-                                                     << "3"
-                                                     << "4"
-                                                     << "" << 6 << 3 << "11"
-                                                     << "4";
-        QTest::newRow("code empty") << "11"
-                                    << "4"
-                                    << "1"
-                                    << "2"
-                                    << ""
-                                    << "8" << 1 << 2 << "11"
-                                    << "4";
-        QTest::newRow("code a letter") << "11"
-                                       << "4"
-                                       << "1"
-                                       << "2"
-                                       << "x"
-                                       << "8" << 1 << 2 << "11"
-                                       << "4";
-        QTest::newRow("code a full stop") << "11"
-                                          << "4"
-                                          << "1"
-                                          << "2"
-                                          << "."
-                                          << "8" << 1 << 2 << "11"
-                                          << "4";
-        QTest::newRow("code infinite") << "11"
-                                       << "4"
-                                       << "1"
-                                       << "2"
-                                       << "inf"
-                                       << "8" << 1 << 2 << "11"
-                                       << "4";
-    }
-    void showRoll()
-    {
-        QFETCH(QString, dataone);
-        QFETCH(QString, datatwo);
-        QFETCH(QString, datathree);
-        QFETCH(QString, datafour);
-        CardState start = withHost(QStringLiteral("Hoggy"));
-        start.playerName = QStringLiteral("Bob");
-        start.report = {dataone, datatwo, datathree, datafour};
-        QFETCH(QString, totalBefore);
-        QFETCH(QString, currentBefore);
-        start.totalPoints = totalBefore;
-        start.currentRoll = currentBefore;
-        CardRig rig(start);
-        rig.bridge.chatText = chatText({announcement("Hoggy")});
-
-        rig.card.update();
-        const CardState& state = rig.card.state();
-
-        QTEST(state.firstPigPicture.value_or(-1), "firstpig");
-        QTEST(state.secondPigPicture.value_or(-1), "secondpig");
-        QTEST(state.totalPoints, "playerpoints");
-        QTEST(state.currentRoll, "current");
-        // The fields themselves stay as they were.
-        QCOMPARE((QStringList{state.report.firstPig, state.report.secondPig,
-                              state.report.resultCode, state.report.points}),
-                 (QStringList{dataone, datatwo, datathree, datafour}));
-    }
+struct ShowRow {
+    const char* name;
+    Points before;
+    RollReport report; // dataone, datatwo, datathree, datafour
+    int firstPig;
+    int secondPig;
+    Points after; // playerpoints, current
 };
 
-QTEST_GUILESS_MAIN(RollDisplayTest)
-#include "tst_rolldisplay.moc"
+// Past the start values' row, the labels start at total "11" and current "4", so that every
+// write shows.
+const ShowRow kRows[] = {
+    // Result codes.
+    {"start values", {u"0", u"0"}, {u"0", u"0", u"0", u"0"}, 0, 0, {u"0", u"0"}},
+    {"2: current roll", {u"11", u"4"}, {u"3", u"5", u"2", u"15"}, 3, 5, {u"11", u"15"}},
+    {"1: total, current zero", {u"11", u"4"}, {u"1", u"4", u"1", u"37"}, 1, 4, {u"37", u"0"}},
+    {"0: total, current zero", {u"11", u"4"}, {u"2", u"2", u"0", u"40"}, 2, 2, {u"40", u"0"}},
+    {"3: total, current zero", {u"11", u"4"}, {u"5", u"0", u"3", u"41"}, 5, 0, {u"41", u"0"}},
+    {"4: pictures only", {u"11", u"4"}, {u"1", u"2", u"4", u"99"}, 1, 2, {u"11", u"4"}},
+    {"9: pictures only", {u"11", u"4"}, {u"6", u"6", u"9", u"99"}, 6, 6, {u"11", u"4"}},
+    {"2.0 is 2", {u"11", u"4"}, {u"0", u"0", u"2.0", u"15"}, 0, 0, {u"11", u"15"}},
+    {"spaces around 2", {u"11", u"4"}, {u"0", u"0", u" 2 ", u"15"}, 0, 0, {u"11", u"15"}},
+    {"2.5 is no case", {u"11", u"4"}, {u"0", u"0", u"2.5", u"15"}, 0, 0, {u"11", u"4"}},
+    {"points copied as text: empty", {u"11", u"4"}, {u"0", u"0", u"2", u""}, 0, 0, {u"11", u""}},
+    {"points copied as text: not a number",
+     {u"11", u"4"},
+     {u"0", u"0", u"1", u"lots, 0x1F"},
+     0,
+     0,
+     {u"lots, 0x1F", u"0"}},
+    // Pig fields.
+    {"same index in both", {u"11", u"4"}, {u"4", u"4", u"4", u""}, 4, 4, {u"11", u"4"}},
+    {"half rounds to even", {u"11", u"4"}, {u"2.5", u"3.5", u"4", u""}, 2, 4, {u"11", u"4"}},
+    {"fractions round to nearest", {u"11", u"4"}, {u"0.4", u"5.6", u"4", u""}, 0, 6, {u"11", u"4"}},
+    {"spaces around a pig", {u"11", u"4"}, {u" 3 ", u"  1", u"4", u""}, 3, 1, {u"11", u"4"}},
+    // Fields the host never writes: a pig shows blank, a code changes no label.
+    {"pig beyond 6 is blank", {u"11", u"4"}, {u"7", u"9", u"2", u"8"}, 6, 6, {u"11", u"8"}},
+    {"negative pig is blank", {u"11", u"4"}, {u"-1", u"1", u"4", u""}, 6, 1, {u"11", u"4"}},
+    {"pig not a number is blank", {u"11", u"4"}, {u"x", u"", u"1", u"8"}, 6, 6, {u"8", u"0"}},
+    {"pig with a tab is no number", {u"11", u"4"}, {u"\t3", u"3", u"4", u""}, 6, 3, {u"11", u"4"}},
+    {"code empty", {u"11", u"4"}, {u"1", u"2", u"", u"8"}, 1, 2, {u"11", u"4"}},
+    {"code a letter", {u"11", u"4"}, {u"1", u"2", u"x", u"8"}, 1, 2, {u"11", u"4"}},
+    {"code a full stop", {u"11", u"4"}, {u"1", u"2", u".", u"8"}, 1, 2, {u"11", u"4"}},
+    {"code infinite", {u"11", u"4"}, {u"1", u"2", u"inf", u"8"}, 1, 2, {u"11", u"4"}},
+};
+
+TEST(RollDisplay, ShowsTheRoll)
+{
+    for (const ShowRow& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const ShownRoll shown = displayRoll(row.report, row.before);
+        EXPECT_EQ(shown.firstPig, row.firstPig);
+        EXPECT_EQ(shown.secondPig, row.secondPig);
+        EXPECT_EQ(shown.points.total, row.after.total);
+        EXPECT_EQ(shown.points.current, row.after.current);
+    }
+}
+
+// Numbers as the host writes them, read in C notation and never by the locale; a text that is
+// none, or a number beyond a double, gives nothing.
+struct NumberRow {
+    std::u16string text;
+    std::optional<double> value;
+};
+
+const NumberRow kNumbers[] = {
+    {u"2", 2.0},         {u"+2", 2.0},       {u"-2", -2.0},       {u"2.", 2.0},
+    {u".5", 0.5},        {u"  -.5 ", -0.5},  {u"1e1", 10.0},      {u"1E-1", 0.1},
+    {u"007", 7.0},       {u"-0", -0.0},      {u"", {}},           {u"   ", {}},
+    {u"+", {}},          {u"-", {}},         {u".", {}},          {u"1e", {}},
+    {u"e1", {}},         {u"+-1", {}},       {u"--1", {}},        {u"++1", {}},
+    {u"1,000", {}},      {u"2,5", {}},       {u"1.2.3", {}},      {u"0x1", {}},
+    {u"2d", {}},         {u"1 000", {}},     {u"\t3", {}},        {u"3\n", {}},
+    {u"3\u00A0", {}},    {u"\u0663", {}},    {u"\uFF13", {}},     {u"inf", {}},
+    {u"-inf", {}},       {u"nan", {}},       {u"infinity", {}},   {u"1e400", {}},
+    {u"1e-400", {}},
+};
+
+TEST(RollDisplay, ReadsNumbersInCNotation)
+{
+    for (const NumberRow& row : kNumbers) {
+        SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+        EXPECT_EQ(readNumber(row.text), row.value);
+    }
+}
+
+} // namespace

@@ -1,101 +1,100 @@
-#include "codepage.h"
+// The card's text rules, applied to the chat's bytes in the code page.
+
+#include "ansicodepage.h"
 #include "textrules.h"
 
-#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace hgs;
 
-// The card applies the rules to the chat's bytes in the code page.
-class TextRulesTest : public QObject {
-    Q_OBJECT
+namespace {
 
-private slots:
-    void position_data()
-    {
-        QTest::addColumn<QString>("haystack");
-        QTest::addColumn<QString>("needle");
-        QTest::addColumn<qsizetype>("expected");
-        QTest::newRow("first occurrence, 1-based") << "a:b:c"
-                                                   << ":" << qsizetype(2);
-        QTest::newRow("at the start") << "abc"
-                                      << "ab" << qsizetype(1);
-        QTest::newRow("not there") << "abc"
-                                   << "x" << qsizetype(0);
-        QTest::newRow("case matters") << "ESP from"
-                                      << "esp" << qsizetype(0);
-        QTest::newRow("longer than the text") << "ab"
-                                              << "abc" << qsizetype(0);
-        QTest::newRow("empty needle in a text") << "abc"
-                                                << "" << qsizetype(1);
-        QTest::newRow("empty needle in the empty text") << ""
-                                                        << "" << qsizetype(0);
-        QTest::newRow("needle in the empty text") << ""
-                                                  << "a" << qsizetype(0);
-    }
-    void position()
-    {
-        QFETCH(QString, haystack);
-        QFETCH(QString, needle);
-        QFETCH(qsizetype, expected);
-        const QByteArray haystackBytes = codepage::encode(haystack);
-        const QByteArray needleBytes = codepage::encode(needle);
-        QCOMPARE(text::position(haystackBytes, needleBytes), expected);
-        QCOMPARE(text::contains(haystackBytes, needleBytes), expected != 0);
-    }
+const Windows1252 kCodePage;
 
-    void trimSpaces_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("spaces both sides") << "  a b  "
-                                           << "a b";
-        QTest::newRow("spaces alone") << "   "
-                                      << "";
-        QTest::newRow("tabs stay") << "\ta\t"
-                                   << "\ta\t";
-        QTest::newRow("line feed stays") << " \n "
-                                         << "\n";
-        QTest::newRow("no-break space stays")
-            << QString::fromUtf16(u"\u00A0a ") << QString::fromUtf16(u"\u00A0a");
-    }
-    void trimSpaces()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(text::trimSpaces(text).toString(), expected);
-        const QByteArray bytes = codepage::encode(text);
-        QCOMPARE(text::trimSpaces(bytes).toByteArray(), codepage::encode(expected));
-    }
+std::string bytes(std::u16string_view text)
+{
+    return kCodePage.encode(text);
+}
 
-    void parts_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qsizetype>("left");
-        QTest::addColumn<QString>("expectedLeft");
-        QTest::addColumn<qsizetype>("from");
-        QTest::addColumn<QString>("expectedFrom");
-        QTest::newRow("inside") << "abcdef" << qsizetype(2) << "ab" << qsizetype(3) << "cdef";
-        QTest::newRow("left of zero, from the last")
-            << "abc" << qsizetype(0) << "" << qsizetype(3) << "c";
-        QTest::newRow("beyond the end") << "abc" << qsizetype(9) << "abc" << qsizetype(4) << "";
-        QTest::newRow("far beyond the end")
-            << "abc" << qsizetype(3) << "abc" << qsizetype(99) << "";
-        QTest::newRow("empty text") << "" << qsizetype(1) << "" << qsizetype(1) << "";
-    }
-    void parts()
-    {
-        QFETCH(QString, text);
-        QFETCH(qsizetype, left);
-        QFETCH(QString, expectedLeft);
-        QFETCH(qsizetype, from);
-        QFETCH(QString, expectedFrom);
-        const QByteArray bytes = codepage::encode(text);
-        QCOMPARE(text::leftPart(bytes, left).toByteArray(), codepage::encode(expectedLeft));
-        QCOMPARE(text::partFrom(bytes, from).toByteArray(), codepage::encode(expectedFrom));
-        QCOMPARE(text::partFrom(bytes, from, 1).toByteArray(),
-                 codepage::encode(expectedFrom.left(1)));
-    }
+struct PositionRow {
+    const char* name;
+    std::u16string haystack;
+    std::u16string needle;
+    std::ptrdiff_t expected;
 };
 
-QTEST_APPLESS_MAIN(TextRulesTest)
-#include "tst_textrules.moc"
+const PositionRow kPositions[] = {
+    {"first occurrence, 1-based", u"a:b:c", u":", 2},
+    {"at the start", u"abc", u"ab", 1},
+    {"not there", u"abc", u"x", 0},
+    {"case matters", u"ESP from", u"esp", 0},
+    {"longer than the text", u"ab", u"abc", 0},
+    {"empty needle in a text", u"abc", u"", 1},
+    {"empty needle in the empty text", u"", u"", 0},
+    {"needle in the empty text", u"", u"a", 0},
+};
+
+TEST(TextRules, Position)
+{
+    for (const PositionRow& row : kPositions) {
+        SCOPED_TRACE(row.name);
+        const std::string haystack = bytes(row.haystack);
+        const std::string needle = bytes(row.needle);
+        EXPECT_EQ(text::position(haystack, needle), row.expected);
+        EXPECT_EQ(text::contains(haystack, needle), row.expected != 0);
+    }
+}
+
+struct TrimRow {
+    const char* name;
+    std::u16string text;
+    std::u16string expected;
+};
+
+const TrimRow kTrims[] = {
+    {"spaces both sides", u"  a b  ", u"a b"},
+    {"spaces alone", u"   ", u""},
+    {"tabs stay", u"\ta\t", u"\ta\t"},
+    {"line feed stays", u" \n ", u"\n"},
+    {"no-break space stays", u"\u00A0a ", u"\u00A0a"},
+};
+
+TEST(TextRules, TrimSpaces)
+{
+    for (const TrimRow& row : kTrims) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(text::trimSpaces(std::u16string_view(row.text)), row.expected);
+        EXPECT_EQ(text::trimSpaces(std::string_view(bytes(row.text))), bytes(row.expected));
+    }
+}
+
+struct PartsRow {
+    const char* name;
+    std::u16string text;
+    std::ptrdiff_t left;
+    std::u16string expectedLeft;
+    std::ptrdiff_t from;
+    std::u16string expectedFrom;
+};
+
+const PartsRow kParts[] = {
+    {"inside", u"abcdef", 2, u"ab", 3, u"cdef"},
+    {"left of zero, from the last", u"abc", 0, u"", 3, u"c"},
+    {"beyond the end", u"abc", 9, u"abc", 4, u""},
+    {"far beyond the end", u"abc", 3, u"abc", 99, u""},
+    {"empty text", u"", 1, u"", 1, u""},
+};
+
+TEST(TextRules, Parts)
+{
+    for (const PartsRow& row : kParts) {
+        SCOPED_TRACE(row.name);
+        const std::string text = bytes(row.text);
+        EXPECT_EQ(text::leftPart(text, row.left), bytes(row.expectedLeft));
+        EXPECT_EQ(text::partFrom(text, row.from), bytes(row.expectedFrom));
+        EXPECT_EQ(text::partFrom(text, row.from, 1), bytes(row.expectedFrom.substr(0, 1)));
+    }
+}
+
+} // namespace
