@@ -21,7 +21,7 @@ constexpr int kMostRolls = 50;
 
 bool showsScoringRoll(const hgs::CardState& state)
 {
-    return state.report.resultCode == QLatin1String("2") && state.firstPigPicture &&
+    return state.report.resultCode == u"2" && state.firstPigPicture &&
            state.secondPigPicture;
 }
 
