@@ -174,8 +174,8 @@ void Card::end()
 
 void Card::showRoll()
 {
-    const ShownRoll shown = displayRoll(
-        m_state.report, {m_state.totalPoints.toStdU16String(), m_state.currentRoll.toStdU16String()});
+    const ShownRoll shown = displayRoll(m_state.report, {m_state.totalPoints.toStdU16String(),
+                                                         m_state.currentRoll.toStdU16String()});
     m_state.firstPigPicture = shown.firstPig;
     m_state.secondPigPicture = shown.secondPig;
     m_state.totalPoints = QString::fromStdU16String(shown.points.total);

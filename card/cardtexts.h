@@ -14,7 +14,8 @@ inline constexpr char16_t kUnsetMarker[] = u"_";
 namespace hgs::texts {
 
 // The host's registration announcement; its speaker is the host.
-inline constexpr std::u16string_view kAnnouncement = u"Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7";
+inline constexpr std::u16string_view kAnnouncement =
+    u"Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7";
 // The player's name follows kNameMarker, the last part of the confirmation.
 inline constexpr std::u16string_view kNameMarker = u"\u00DD\u00D4\u00D9\u00F7";
 inline constexpr std::u16string_view kConfirmation =

@@ -25,9 +25,8 @@ std::ptrdiff_t find(std::string_view haystack, std::string_view needle, std::ptr
     const char* const data = haystack.data();
     const auto searchFrom = [&](std::ptrdiff_t start) -> std::ptrdiff_t {
         const char* const end = data + n;
-        const char* const hit =
-            std::search(data + start, end,
-                        std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+        const char* const hit = std::search(
+            data + start, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
         return hit == end ? -1 : hit - data;
     };
     if (length == 0)
@@ -150,13 +149,11 @@ constexpr std::ptrdiff_t kFieldStep = 1 + kFillerLength;
 } // namespace
 
 ChatPasses::ChatPasses(const AnsiCodePage& codePage)
-    : m_codePage(codePage),
-      m_announcement(codePage.encode(texts::kAnnouncement)),
+    : m_codePage(codePage), m_announcement(codePage.encode(texts::kAnnouncement)),
       m_confirmation(codePage.encode(texts::kConfirmation)),
       m_nameMarker(codePage.encode(texts::kNameMarker)),
       m_espPrefix(codePage.encode(texts::kEspPrefix)),
-      m_rollMarker(codePage.encode(texts::kRollMarker)),
-      m_unset(codePage.encode(kUnsetMarker))
+      m_rollMarker(codePage.encode(texts::kRollMarker)), m_unset(codePage.encode(kUnsetMarker))
 {}
 
 // The sender of an ESP line (a trimmed line), or nothing when the line is none or has no ":"
@@ -197,8 +194,7 @@ HostPassResult ChatPasses::hostPass(const ChatLines& lines, std::u16string_view 
     return result;
 }
 
-std::optional<std::u16string> ChatPasses::confirmedName(const ChatLines& lines,
-                                                        std::ptrdiff_t from,
+std::optional<std::u16string> ChatPasses::confirmedName(const ChatLines& lines, std::ptrdiff_t from,
                                                         std::u16string_view host) const
 {
     const std::optional<std::string> hostBytes = m_codePage.encodeExactly(host);
@@ -210,8 +206,8 @@ std::optional<std::u16string> ChatPasses::confirmedName(const ChatLines& lines,
         if (!text::contains(line, *hostBytes))
             continue;
         const std::ptrdiff_t marker = text::position(line, m_nameMarker);
-        const std::string_view name = text::trimSpaces(
-            text::partFrom(line, marker + std::ptrdiff_t(m_nameMarker.size())));
+        const std::string_view name =
+            text::trimSpaces(text::partFrom(line, marker + std::ptrdiff_t(m_nameMarker.size())));
         // Taking "_" leaves the name unset, so a later confirmation still gives the name.
         if (name != m_unset)
             return m_codePage.decode(name);

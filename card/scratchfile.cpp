@@ -182,8 +182,8 @@ bool PosixScratchFile::readBack(std::string& into, std::u16string& failure)
     for (;;) {
         if (length == into.size())
             into.resize(length + 4096);
-        const ssize_t got = ::pread(file.fd(), into.data() + length, into.size() - length,
-                                    off_t(length));
+        const ssize_t got =
+            ::pread(file.fd(), into.data() + length, into.size() - length, off_t(length));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

@@ -39,7 +39,8 @@ std::string_view trimSpaces(std::string_view text)
 
 std::string_view leftPart(std::string_view text, std::ptrdiff_t n)
 {
-    return text.substr(0, std::size_t(std::clamp<std::ptrdiff_t>(n, 0, std::ptrdiff_t(text.size()))));
+    return text.substr(0,
+                       std::size_t(std::clamp<std::ptrdiff_t>(n, 0, std::ptrdiff_t(text.size()))));
 }
 
 std::string_view partFrom(std::string_view text, std::ptrdiff_t p)

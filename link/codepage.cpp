@@ -20,7 +20,7 @@ QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     ansiCodePage().decodeInto(std::string_view(bytes.data(), std::size_t(bytes.size())),
-                          reinterpret_cast<char16_t*>(text.data()));
+                              reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 

@@ -69,8 +69,8 @@ std::vector<LinesRow> linesRows()
     std::string everyLength;
     Lines everyLengthLines;
     for (int length = 1; length <= 20; ++length) {
-        everyLength += std::string(std::size_t(length), char('a' + length)) +
-                       (length % 3 ? "\r\n" : "\r");
+        everyLength +=
+            std::string(std::size_t(length), char('a' + length)) + (length % 3 ? "\r\n" : "\r");
         everyLengthLines.push_back(std::u16string(std::size_t(length), char16_t(u'a' + length)));
     }
     return {
