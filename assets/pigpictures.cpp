@@ -1,7 +1,5 @@
 #include "pigpictures.h"
 
-#include "pigart.h"
-
 #include <QDir>
 #include <QImageReader>
 
@@ -26,6 +24,27 @@ QImage readPng(const QString& path)
 
 } // namespace
 
+QImage toImage(const pigart::PixelBuffer& picture, QImage::Format format)
+{
+    if (picture.isEmpty())
+        return {};
+    // The buffer's pixels are QRgb values, which is how ARGB32 lays out its pixels.
+    const QImage view(reinterpret_cast<const uchar*>(picture.data()), picture.width(),
+                      picture.height(), qsizetype(picture.width()) * 4, QImage::Format_ARGB32);
+    // A conversion to the view's own format would share the buffer's pixels.
+    return format == QImage::Format_ARGB32 ? view.copy() : view.convertToFormat(format);
+}
+
+QImage drawnPigPicture(int index, int size)
+{
+    return toImage(pigart::picture(index, size), QImage::Format_RGB888);
+}
+
+QImage drawnIcon(int size)
+{
+    return toImage(pigart::icon(size), QImage::Format_ARGB32);
+}
+
 QImage pigPicture(int index)
 {
     if (index < 0 || index >= kPigPictureCount)
@@ -48,9 +67,11 @@ std::array<QImage, kPigPictureCount> pigPictures(qreal ratio)
     // The ratio itself rather than size / 58: where 58 pixels take no whole number of device
     // pixels, each picture pixel still meets one device pixel, and the picture overlaps its
     // place by less than one device pixel.
-    store = pigart::pictures(size);
-    for (QImage& picture : store)
-        picture.setDevicePixelRatio(drawnRatio);
+    const auto drawn = pigart::pictures(size);
+    for (std::size_t index = 0; index < store.size(); ++index) {
+        store[index] = toImage(drawn[index], QImage::Format_RGB888);
+        store[index].setDevicePixelRatio(drawnRatio);
+    }
     return store;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pigart.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -18,6 +20,15 @@ QImage pigPicture(int index);
 // its device pixel ratio, so that the pigs are as sharp as the texts beside them. At a ratio of
 // 1 (or anything that is no ratio) they are the pictures of pigPicture().
 std::array<QImage, kPigPictureCount> pigPictures(qreal ratio);
+
+// The drawing `picture` as an image of `format` (RGB888 for the pictures, ARGB32 for the icon),
+// pixel for pixel; a null image for an empty buffer.
+QImage toImage(const pigart::PixelBuffer& picture, QImage::Format format);
+// Picture `index` of the drawing at `size` x `size` pixels, RGB888, as the pigart tool writes
+// it; a null image for any other index or a size below 1.
+QImage drawnPigPicture(int index, int size = pigart::kPictureSize);
+// The program's icon as drawn at `size` x `size` pixels, ARGB32; a null image for a size below 1.
+QImage drawnIcon(int size);
 
 // A short description of the pose in picture `index` for screen readers; empty outside 0..6.
 QString pigPoseName(int index);

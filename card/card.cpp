@@ -22,7 +22,9 @@ Card::Card(ChatLink& link, QString scratchPath, QObject* parent)
 Card::Card(ChatLink& link, CardState start, QString scratchPath, QObject* parent)
     : QObject(parent), m_state(std::move(start)), m_link(link), m_scratch(std::move(scratchPath))
 {
-    m_link.setChatTextReceiver([this](QByteArrayView text) { m_state.chatText.assign(text); });
+    m_link.setChatTextReceiver([this](QByteArrayView text) {
+        m_state.chatText.assign(std::string_view(text.data(), std::size_t(text.size())));
+    });
     m_link.setFailureReceiver([this](const LinkFault& fault) { tellLinkFailure(fault); });
 }
 
@@ -134,7 +136,7 @@ Task<> Card::messageStep(QString text, std::function<void()> closed)
 void Card::tellLinkFailure(const LinkFault& fault)
 {
     // A fault with advice of its own knows better than the general advice, which would conflict.
-    tell(fault.advice.isEmpty() ? LinkFault{fault.why, texts::kLinkAdvice.toString()}.text()
+    tell(fault.advice.isEmpty() ? LinkFault{fault.why, QStringView(texts::kLinkAdvice).toString()}.text()
                                 : fault.text());
 }
 
@@ -189,11 +191,12 @@ Task<> Card::close()
 
 void Card::showRoll()
 {
-    const ShownRoll shown = displayRoll(m_state.report, {m_state.totalPoints, m_state.currentRoll});
+    const ShownRoll shown = displayRoll(m_state.report, {m_state.totalPoints.toStdU16String(),
+                                                         m_state.currentRoll.toStdU16String()});
     m_state.firstPigPicture = shown.firstPig;
     m_state.secondPigPicture = shown.secondPig;
-    m_state.totalPoints = shown.points.total;
-    m_state.currentRoll = shown.points.current;
+    m_state.totalPoints = QString::fromStdU16String(shown.points.total);
+    m_state.currentRoll = QString::fromStdU16String(shown.points.current);
 }
 
 Task<> Card::tellPlayer(QString text)

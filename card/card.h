@@ -9,6 +9,7 @@
 #include "cardstate.h"
 #include "chatcapture.h"
 #include "chatlink.h"
+#include "scratchfile.h"
 #include "task.h"
 
 #include <QObject>
@@ -111,7 +112,7 @@ private:
 
     CardState m_state;
     ChatLink& m_link;
-    ScratchFile m_scratch;
+    PosixScratchFile m_scratch;
 
     enum class LinkPhase { NotOpened, Open, Closed };
     LinkPhase m_linkPhase = LinkPhase::NotOpened;

@@ -1,8 +1,10 @@
 #pragma once
 // What the card knows, with its start values: the card changes it, the window shows it.
 
+#include "cardtexts.h"
 #include "chatlines.h"
 #include "chattext.h"
+#include "codepage.h"
 #include "rolldisplay.h"
 
 #include <QString>
@@ -10,17 +12,13 @@
 
 namespace hgs {
 
-// "_" as the host or the player's name: nothing learned yet.
-inline constexpr char16_t kUnsetMarker[] = u"_";
-
 struct CardState {
     // The host the player plays with: the avatar who calls players to register for the game.
     QString host = QString::fromUtf16(kUnsetMarker);
     // The player's name as the host confirmed the registration.
     QString playerName = QString::fromUtf16(kUnsetMarker);
     // The host's latest report of the player's roll, in its four fields, each "0" at start.
-    RollReport report{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                      QStringLiteral("0")};
+    RollReport report{u"0", u"0", u"0", u"0"};
     // The player's banked points, shown as Total Points.
     QString totalPoints = QStringLiteral("0");
     // The points of the turn so far, shown as Current Roll.
@@ -30,7 +28,7 @@ struct CardState {
     // The whole chat as the chat client last delivered it. It starts as "Text1", the text a new
     // text box holds, so that a scan before the first delivery reads the one line "Text1", as the
     // card always has.
-    ChatText chatText{u"Text1"};
+    ChatText chatText{u"Text1", codepage::ansiCodePage()};
     // The picture each pig shows; none until the first roll is shown.
     std::optional<int> firstPigPicture;
     std::optional<int> secondPigPicture;

@@ -2,9 +2,10 @@
 
 namespace hgs {
 
-std::optional<QString> captureChat(ScratchFile& scratch, const ChatText& text, ChatLines& lines)
+std::optional<std::u16string> captureChat(ScratchFile& scratch, const ChatText& text,
+                                          ChatLines& lines)
 {
-    QString failure;
+    std::u16string failure;
     if (!scratch.write(text.bytes(), failure))
         return failure;
     // Read into the buffer of the lines that the last scan found, so that a long chat is read

@@ -1,16 +1,13 @@
 #include "chattext.h"
 
-#include <cstring>
-
 namespace hgs {
 
-void ChatText::assign(QByteArrayView bytes)
+void ChatText::assign(std::string_view bytes)
 {
-    if (!m_bytes.isDetached() || m_bytes.capacity() < bytes.size())
-        m_bytes = QByteArray();
-    m_bytes.resize(bytes.size());
-    if (!bytes.isEmpty())
-        std::memmove(m_bytes.data(), bytes.data(), size_t(bytes.size()));
+    // Never two chats in memory at once: the old buffer goes first.
+    if (m_bytes.capacity() < bytes.size())
+        std::string().swap(m_bytes);
+    m_bytes.assign(bytes);
 }
 
 } // namespace hgs

@@ -13,14 +13,14 @@ Task<> Card::updateCommand()
 
 Task<> Card::rollCommand()
 {
-    co_await sendToHost(texts::kRollCommand, texts::kRollNotSent);
+    co_await sendToHost(QStringView(texts::kRollCommand), QStringView(texts::kRollNotSent));
     co_await scanChat();
     emit stateChanged();
 }
 
 Task<> Card::passCommand()
 {
-    co_await sendToHost(texts::kPassCommand, texts::kPassNotSent);
+    co_await sendToHost(QStringView(texts::kPassCommand), QStringView(texts::kPassNotSent));
     co_await scanChat();
     emit stateChanged();
 }
@@ -29,7 +29,8 @@ Task<> Card::registerCommand()
 {
     co_await scanChat();
     if (m_state.host != QStringView(kUnsetMarker))
-        co_await sendToHost(texts::kRegisterCommand, texts::kRegistrationNotSent);
+        co_await sendToHost(QStringView(texts::kRegisterCommand),
+                            QStringView(texts::kRegistrationNotSent));
     emit stateChanged();
 }
 

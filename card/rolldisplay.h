@@ -2,9 +2,9 @@
 // The roll display: what the player sees of a roll report. The two pigs as pictures, and the
 // points in the total or in the current roll, as the report's result code directs.
 
-#include <QString>
-#include <QStringView>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace hgs {
 
@@ -13,10 +13,10 @@ inline constexpr int kBlankPicture = 6;
 
 // The four fields of a roll report, as the roll pass takes them from the host's ESP line.
 struct RollReport {
-    QString firstPig;   // the first pig's picture index
-    QString secondPig;  // the second pig's picture index
-    QString resultCode; // how the roll went, see RollResult
-    QString points;     // the points it gives, shown as written
+    std::u16string firstPig;   // the first pig's picture index
+    std::u16string secondPig;  // the second pig's picture index
+    std::u16string resultCode; // how the roll went, see RollResult
+    std::u16string points;     // the points it gives, shown as written
 };
 
 // How a roll went, by the result code the host writes for it.
@@ -29,17 +29,18 @@ enum class RollResult {
 
 // The result code read as a number (spaces around it ignored, a fraction allowed); nothing when
 // it is no number or none of the four.
-std::optional<RollResult> rollResult(QStringView code);
+std::optional<RollResult> rollResult(std::u16string_view code);
 
-// `text` read as a decimal number with spaces around it ignored, or nothing when it isn't one.
-std::optional<double> readNumber(QStringView text);
+// `text` read as a decimal number in C notation with spaces around it ignored, whatever the
+// locale, or nothing when it isn't one or is beyond a double.
+std::optional<double> readNumber(std::u16string_view text);
 // The picture for a pig field: the number rounded half to even, blank when it is no picture's.
-int pictureIndex(QStringView field);
+int pictureIndex(std::u16string_view field);
 
 // The player's points as the card shows them.
 struct Points {
-    QString total;   // Total Points
-    QString current; // Current Roll
+    std::u16string total;   // Total Points
+    std::u16string current; // Current Roll
 };
 
 struct ShownRoll {

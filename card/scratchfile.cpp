@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -15,9 +17,11 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-QString failureText(const QString& action, const QString& path, const QString& reason)
+std::u16string failureText(const QString& action, const QString& path, const QString& reason)
 {
-    return QStringLiteral("Could not %1 the scratch file \"%2\": %3").arg(action, path, reason);
+    return QStringLiteral("Could not %1 the scratch file \"%2\": %3")
+        .arg(action, path, reason)
+        .toStdU16String();
 }
 
 QString errnoText(int error)
@@ -52,7 +56,7 @@ private:
 
 // Clears the name for a file of the card's own: a folder is refused, anything else is removed
 // without being opened (removing a link leaves what it points to as it is).
-bool clearName(const QByteArray& name, const QString& path, QString& failure)
+bool clearName(const QByteArray& name, const QString& path, std::u16string& failure)
 {
     struct stat status {};
     if (::lstat(name.constData(), &status) != 0) {
@@ -74,12 +78,12 @@ bool clearName(const QByteArray& name, const QString& path, QString& failure)
 }
 
 // Writes all of `bytes`; gives 0 or the error that stopped the write.
-int writeAll(int fd, QByteArrayView bytes)
+int writeAll(int fd, std::string_view bytes)
 {
     const char* data = bytes.data();
-    qsizetype left = bytes.size();
+    std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,7 +91,7 @@ int writeAll(int fd, QByteArrayView bytes)
         }
         // A short write is followed by one that reports why (a full disk, a size limit).
         data += written;
-        left -= written;
+        left -= std::size_t(written);
     }
     return 0;
 }
@@ -95,7 +99,7 @@ int writeAll(int fd, QByteArrayView bytes)
 // Creates the file anew and writes `parts` into it; gives its descriptor, open for reading
 // back, or -1 with the file gone again and `failure` saying why.
 int createAndWrite(const QByteArray& name, const QString& path,
-                   std::initializer_list<QByteArrayView> parts, QString& failure)
+                   std::initializer_list<std::string_view> parts, std::u16string& failure)
 {
     if (!clearName(name, path, failure))
         return -1;
@@ -113,7 +117,7 @@ int createAndWrite(const QByteArray& name, const QString& path,
     // system keeps no rights per file (a FAT stick) this fails, and the file is as private as
     // that file system allows, so the scan goes on.
     (void)::fchmod(file.fd(), kOwnerOnly);
-    for (QByteArrayView part : parts) {
+    for (const std::string_view part : parts) {
         if (const int error = writeAll(file.fd(), part); error != 0) {
             file.close();
             ::unlink(name.constData());
@@ -126,12 +130,12 @@ int createAndWrite(const QByteArray& name, const QString& path,
 
 } // namespace
 
-ScratchFile::~ScratchFile()
+PosixScratchFile::~PosixScratchFile()
 {
     Descriptor(m_written).close();
 }
 
-bool ScratchFile::write(QByteArrayView text, QString& failure)
+bool PosixScratchFile::write(std::string_view text, std::u16string& failure)
 {
     Descriptor(std::exchange(m_written, -1)).close();
     const QByteArray name = QFile::encodeName(m_path);
@@ -153,7 +157,7 @@ bool ScratchFile::write(QByteArrayView text, QString& failure)
     return m_written >= 0;
 }
 
-bool ScratchFile::readBack(QByteArray& into, QString& failure)
+bool PosixScratchFile::readBack(std::string& into, std::u16string& failure)
 {
     Descriptor file(std::exchange(m_written, -1));
     if (!file.isOpen()) {
@@ -170,28 +174,28 @@ bool ScratchFile::readBack(QByteArray& into, QString& failure)
     // the buffer held is not needed any more: a buffer too small goes before a larger one comes,
     // so that the two are never held at once and the old bytes are not copied over. One byte
     // more than the file holds, so the read that finds its end needs no room of its own.
-    const qsizetype size = qsizetype(status.st_size) + 1;
-    if (!into.isDetached() || into.capacity() < size)
-        into = QByteArray();
+    const std::size_t size = std::size_t(status.st_size) + 1;
+    if (into.capacity() < size)
+        std::string().swap(into);
     into.resize(size);
-    qsizetype length = 0;
+    std::size_t length = 0;
     for (;;) {
         if (length == into.size())
             into.resize(length + 4096);
         const ssize_t got =
-            ::pread(file.fd(), into.data() + length, size_t(into.size() - length), off_t(length));
+            ::pread(file.fd(), into.data() + length, into.size() - length, off_t(length));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            into.truncate(length);
+            into.resize(length);
             failure = failureText(QStringLiteral("read"), m_path, errnoText(errno));
             return false;
         }
         if (got == 0)
             break;
-        length += got;
+        length += std::size_t(got);
     }
-    into.truncate(length);
+    into.resize(length);
     if (const int error = file.close(); error != 0) {
         ::unlink(QFile::encodeName(m_path).constData());
         failure = failureText(QStringLiteral("write"), m_path, errnoText(error));

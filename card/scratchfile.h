@@ -1,9 +1,12 @@
 #pragma once
-// The scratch file that the chat text makes its round trip through.
+// The scratch file on a system with POSIX file calls.
+
+#include "chatcapture.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
+#include <string>
+#include <string_view>
 
 namespace hgs {
 
@@ -11,20 +14,16 @@ namespace hgs {
 // the text read back. The file is always one the card has just created, readable and writable
 // by the player alone: whatever else stands at its name (a link, a second link to a file, a
 // pipe, a device) is removed first and never opened, and a folder there is refused.
-class ScratchFile {
+class PosixScratchFile final : public ScratchFile {
 public:
-    explicit ScratchFile(QString path) : m_path(std::move(path)) {}
-    ~ScratchFile();
-    Q_DISABLE_COPY_MOVE(ScratchFile)
+    explicit PosixScratchFile(QString path) : m_path(std::move(path)) {}
+    ~PosixScratchFile() override;
+    Q_DISABLE_COPY_MOVE(PosixScratchFile)
 
-    // Writes a marker, deletes the file and writes `text` and a CR LF to it anew, or gives false
-    // with `failure` naming the file and the reason. A write that fails leaves no file behind.
-    bool write(QByteArrayView text, QString& failure);
-    // Reads what the last write() left in the file into `into`, reusing its memory, or gives
-    // false with `failure` naming the file and the reason; `into` then holds part of the file or
-    // nothing. It reads through the descriptor that wrote the file, so that it is the card's
-    // own file that is read whatever has happened to the name meanwhile.
-    bool readBack(QByteArray& into, QString& failure);
+    bool write(std::string_view text, std::u16string& failure) override;
+    // It reads through the descriptor that wrote the file, so that it is the card's own file
+    // that is read whatever has happened to the name meanwhile.
+    bool readBack(std::string& into, std::u16string& failure) override;
 
 private:
     QString m_path;

@@ -1,69 +1,58 @@
 #include "textrules.h"
 
+#include <algorithm>
+
 namespace hgs::text {
 
 namespace {
 
-template <typename View> qsizetype positionIn(View haystack, View needle)
-{
-    if (needle.isEmpty())
-        return haystack.isEmpty() ? 0 : 1;
-    return haystack.indexOf(needle) + 1;
-}
-
 template <typename View> View trimmed(View text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] == ' ')
         ++begin;
-    while (end > begin && text[end - 1] == u' ')
+    while (end > begin && text[end - 1] == ' ')
         --end;
-    return text.sliced(begin, end - begin);
-}
-
-template <typename View> View left(View text, qsizetype n)
-{
-    return text.first(qBound(qsizetype(0), n, text.size()));
-}
-
-template <typename View> View from(View text, qsizetype p)
-{
-    if (p < 1 || p > text.size())
-        return {};
-    return text.sliced(p - 1);
+    return text.substr(begin, end - begin);
 }
 
 } // namespace
 
-qsizetype position(QByteArrayView haystack, QByteArrayView needle)
+std::ptrdiff_t position(std::string_view haystack, std::string_view needle)
 {
-    return positionIn(haystack, needle);
+    if (needle.empty())
+        return haystack.empty() ? 0 : 1;
+    const std::size_t found = haystack.find(needle);
+    return found == std::string_view::npos ? 0 : std::ptrdiff_t(found) + 1;
 }
 
-QStringView trimSpaces(QStringView text)
+std::u16string_view trimSpaces(std::u16string_view text)
 {
     return trimmed(text);
 }
 
-QByteArrayView trimSpaces(QByteArrayView text)
+std::string_view trimSpaces(std::string_view text)
 {
     return trimmed(text);
 }
 
-QByteArrayView leftPart(QByteArrayView text, qsizetype n)
+std::string_view leftPart(std::string_view text, std::ptrdiff_t n)
 {
-    return left(text, n);
+    return text.substr(0,
+                       std::size_t(std::clamp<std::ptrdiff_t>(n, 0, std::ptrdiff_t(text.size()))));
 }
 
-QByteArrayView partFrom(QByteArrayView text, qsizetype p)
+std::string_view partFrom(std::string_view text, std::ptrdiff_t p)
 {
-    return from(text, p);
+    if (p < 1 || p > std::ptrdiff_t(text.size()))
+        return {};
+    return text.substr(std::size_t(p - 1));
 }
 
-QByteArrayView partFrom(QByteArrayView text, qsizetype p, qsizetype length)
+std::string_view partFrom(std::string_view text, std::ptrdiff_t p, std::ptrdiff_t length)
 {
-    return left(from(text, p), length);
+    return leftPart(partFrom(text, p), length);
 }
 
 } // namespace hgs::text

@@ -1,6 +1,7 @@
 #include "chatlink.h"
 
 #include "codepage.h"
+#include "statusnumber.h"
 
 #include <QTimer>
 #include <cmath>
@@ -10,80 +11,10 @@
 
 namespace hgs {
 
-namespace {
-
-bool isSkipped(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n';
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// The leading number of `text` in C notation: spaces, tabs and line feeds are passed over
-// wherever they stand, then sign, digits, a point with digits, an exponent.
-std::string leadingNumber(QStringView text)
-{
-    std::string number;
-    qsizetype i = 0;
-    const auto next = [&]() -> QChar {
-        while (i < text.size() && isSkipped(text[i]))
-            ++i;
-        return i < text.size() ? text[i] : QChar();
-    };
-    const auto take = [&](QChar c) {
-        number.push_back(char(c.unicode()));
-        ++i;
-    };
-
-    if (const QChar c = next(); c == u'+' || c == u'-')
-        take(c);
-    bool digits = false;
-    while (isDigit(next())) {
-        take(next());
-        digits = true;
-    }
-    if (next() == u'.') {
-        take(next());
-        while (isDigit(next())) {
-            take(next());
-            digits = true;
-        }
-    }
-    if (!digits)
-        return "0";
-    if (const QChar e = next(); e == u'e' || e == u'E') {
-        // The exponent counts only when digits follow it.
-        const qsizetype before = i;
-        const std::size_t kept = number.size();
-        take(e);
-        if (const QChar s = next(); s == u'+' || s == u'-')
-            take(s);
-        bool exponentDigits = false;
-        while (isDigit(next())) {
-            take(next());
-            exponentDigits = true;
-        }
-        if (!exponentDigits) {
-            i = before;
-            number.resize(kept);
-        }
-    }
-    return number;
-}
-
-} // namespace
-
 QString normalisedStatus(QStringView status)
 {
-    // strtod in the C locale: the status always writes its fraction with a point.
-    double value = std::strtod(leadingNumber(status).c_str(), nullptr);
-    if (value == 0.0)
-        value = 0.0; // no "-0"
-    // A number beyond a double reads as infinity and is kept as "inf" or "-inf": never "6".
-    return QString::number(value, 'g', 15);
+    return QString::fromStdU16String(
+        normalisedStatus(std::u16string_view(status.utf16(), std::size_t(status.size()))));
 }
 
 ChatLink::ChatLink(ChatLibrary& library, Wait wait)

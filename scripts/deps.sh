@@ -17,6 +17,9 @@ run_packages=(
 # The tests, the benchmark and the fuzz targets.
 test_packages=(
     libgtest-dev libbenchmark-dev
+    # GoogleTest's sources, which the cross build of the core's tests compiles for Windows; and
+    # glibc's locale sources, from which a test makes a locale that writes a decimal comma
+    googletest locales
     clang libclang-rt-dev
     # validators of the installed desktop entry and AppStream metadata
     desktop-file-utils appstream

@@ -476,8 +476,10 @@ void WineBridgeTest::wholeGameAgainstTheRoom()
         const wadapi::PlayerStep step = host.roll();
         if (step.turnOver)
             host.playHouseTurn();
-        QCOMPARE(card.state().report.firstPig, QString::number(step.report.firstPig));
-        QCOMPARE(card.state().report.secondPig, QString::number(step.report.secondPig));
+        QCOMPARE(QString::fromStdU16String(card.state().report.firstPig),
+                 QString::number(step.report.firstPig));
+        QCOMPARE(QString::fromStdU16String(card.state().report.secondPig),
+                 QString::number(step.report.secondPig));
         scored = step.report.code == wadapi::ResultCode::Scored;
         if (!scored)
             total = QString::number(step.report.points);

@@ -1,6 +1,7 @@
 #pragma once
 // A card over a scripted chat link, and builders for the chat lines the host writes. The chat
-// texts are spelled out here on their own, so a wrong character in the card's texts shows.
+// texts are spelled out here on their own, so a wrong character in the card's texts shows. The
+// core's tests have their own (tests/core/chattestkit.h) in the core's types.
 
 #include "card.h"
 #include "chatlines.h"
@@ -121,21 +122,28 @@ struct CardRig {
     RecordingScreen screen{card};
 };
 
-// The lines of a chat as the capture leaves them, for the passes.
-inline ChatLines chatLines(const QStringList& lines)
-{
-    ChatLines result;
-    result.refill() = chatText(lines);
-    result.findLines();
-    return result;
-}
-
+// The chat's lines as the card holds them, as texts.
 inline QStringList linesOf(const ChatLines& lines)
 {
     QStringList result;
-    for (qsizetype i = 0; i < lines.count(); ++i)
-        result.append(lines.at(i));
+    for (std::ptrdiff_t i = 0; i < lines.count(); ++i)
+        result.append(codepage::decode(lines.bytesAt(i)));
     return result;
+}
+
+// The roll fields of the card's state, in the order pig, pig, result code, points.
+inline QStringList fieldsOf(const CardState& state)
+{
+    return {QString::fromStdU16String(state.report.firstPig),
+            QString::fromStdU16String(state.report.secondPig),
+            QString::fromStdU16String(state.report.resultCode),
+            QString::fromStdU16String(state.report.points)};
+}
+
+// The whole chat as the card last took it, as text.
+inline QString chatTextOf(const CardState& state)
+{
+    return codepage::decode(state.chatText.bytes());
 }
 
 } // namespace hgs::testing

@@ -11,12 +11,6 @@ const QString kRegistered = QStringLiteral("registered");
 const QString kNoHost = QStringLiteral("No Host Detected!");
 const QStringList kStartFields{"0", "0", "0", "0"};
 
-QStringList fieldsOf(const CardState& state)
-{
-    return {state.report.firstPig, state.report.secondPig, state.report.resultCode,
-            state.report.points};
-}
-
 } // namespace
 
 class ChatScanTest : public QObject {
@@ -24,6 +18,19 @@ class ChatScanTest : public QObject {
 
 private slots:
     void init() { QFile::remove(QStringLiteral("temp.tmp")); }
+
+    void startState()
+    {
+        CardRig rig;
+        const CardState& state = rig.card.state();
+        QCOMPARE(state.host, "_");
+        QCOMPARE(state.playerName, "_");
+        QCOMPARE((fieldsOf(state) + QStringList{state.totalPoints, state.currentRoll}),
+                 QStringList(6, "0"));
+        QVERIFY(state.chatLines.isEmpty());
+        QCOMPARE(chatTextOf(state), "Text1");
+        QVERIFY(!state.firstPigPicture && !state.secondPigPicture);
+    }
 
     // One scan over a chat, from a given host and player name.
     void scan_data()
@@ -66,11 +73,6 @@ private slots:
             << "_"
             << "Hoggy"
             << "Bob" << QStringList{} << reported << true;
-        QTest::newRow("speaker differing in case alone is a new host")
-            << QStringList{announcement("hoggy")} << "Hoggy"
-            << "Bob"
-            << "hoggy"
-            << "Bob" << QStringList{kRegistered} << kStartFields << false;
         QTest::newRow("two speakers: first that differs, from A")
             << QStringList{announcement("A"), announcement("B")} << "A"
             << "_"
@@ -80,26 +82,6 @@ private slots:
             << QStringList{announcement("A"), announcement("B")} << "B"
             << "_"
             << "A"
-            << "_" << QStringList{kRegistered} << kStartFields << false;
-        QTest::newRow("announcement by ESP: the prefix is part of the speaker")
-            << QStringList{"ESP from Hoggy: " + kAnnouncement} << "_"
-            << "_"
-            << "ESP from Hoggy"
-            << "_" << QStringList{kRegistered} << kStartFields << false;
-        QTest::newRow("spaces around the speaker don't count")
-            << QStringList{"   Hoggy   : " + kAnnouncement + "   "} << "_"
-            << "_"
-            << "Hoggy"
-            << "_" << QStringList{kRegistered} << kStartFields << false;
-        QTest::newRow("spaces inside the speaker count")
-            << QStringList{"Hog gy: " + kAnnouncement} << "Hoggy"
-            << "_"
-            << "Hog gy"
-            << "_" << QStringList{kRegistered} << kStartFields << false;
-        QTest::newRow("line starting with a colon gives the empty speaker")
-            << QStringList{": " + kAnnouncement} << "_"
-            << "_"
-            << ""
             << "_" << QStringList{kRegistered} << kStartFields << false;
         QTest::newRow("empty host is known and in every line")
             << QStringList{": " + kAnnouncement, "Zed: " + kConfirmation + " Bob",
@@ -134,58 +116,20 @@ private slots:
             << "_"
             << "Hoggy"
             << "_" << QStringList{} << kStartFields << false;
-        QTest::newRow("confirmation without the host's name is ignored")
-            << QStringList{confirmation("Zed", "Bob"), report} << "Hoggy"
-            << "_"
-            << "Hoggy"
-            << "_" << QStringList{} << kStartFields << false;
-        QTest::newRow("first confirmation gives the name")
-            << QStringList{confirmation("Hoggy", "Bob"), confirmation("Hoggy", "Carl")} << "Hoggy"
-            << "_"
-            << "Hoggy"
-            << "Bob" << QStringList{} << kStartFields << true;
         QTest::newRow("a stored name is never replaced")
             << QStringList{confirmation("Hoggy", "Carl")} << "Hoggy"
             << "Bob"
             << "Hoggy"
             << "Bob" << QStringList{} << kStartFields << true;
-        QTest::newRow("spaces around the name don't count")
-            << QStringList{confirmation("Hoggy", "   Bob B   ")} << "Hoggy"
-            << "_"
-            << "Hoggy"
-            << "Bob B" << QStringList{} << kStartFields << true;
         QTest::newRow("confirmation ending in the marker gives the empty name")
             << QStringList{"Hoggy: " + kConfirmation, report} << "Hoggy"
             << "_"
             << "Hoggy"
             << "" << QStringList{} << reported << true;
-        QTest::newRow("the name taken is behind the first marker of the line")
-            << QStringList{"Hoggy " + kNameMarker + "Early: " + kConfirmation + " Bob"} << "Hoggy"
-            << "_"
-            << "Hoggy"
-            << "Early: " + kConfirmation + " Bob" << QStringList{} << kStartFields << true;
-        QTest::newRow("a name of the unset marker leaves it to the next confirmation")
-            << QStringList{confirmation("Hoggy", "_"), confirmation("Hoggy", "Bob")} << "Hoggy"
-            << "_"
-            << "Hoggy"
-            << "Bob" << QStringList{} << kStartFields << true;
 
-        // The roll pass's own cases are tested on the pass; the rows with a report above show
-        // its fields reaching the card.
-
-        // Lines that name nobody are passed over.
-        QTest::newRow("announcement without a colon is no announcement")
-            << QStringList{kAnnouncement + " now"} << "_"
-            << "_"
-            << "_"
-            << "_" << QStringList{kNoHost} << kStartFields << false;
-        QTest::newRow("announcement without a colon doesn't move the passes' start")
-            << QStringList{announcement("Hoggy"), confirmation("Hoggy", "Bob"), report,
-                           kAnnouncement}
-            << "Hoggy"
-            << "_"
-            << "Hoggy"
-            << "Bob" << QStringList{} << reported << true;
+        // The passes' own cases, the speaker's, the name's and the report's, are tested on the
+        // passes (tests/core/tst_chatpasses.cpp); the rows here show what the card makes of what
+        // they find.
     }
     void scan()
     {

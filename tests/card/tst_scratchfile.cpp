@@ -11,6 +11,8 @@
 #include <QTest>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,9 +37,17 @@ struct stat linkStatus(const QString& path)
 }
 
 // The file's round trip: the write, and the read back into `into`.
-bool roundTrip(ScratchFile& file, QByteArrayView text, QByteArray& into, QString& failure)
+bool roundTrip(ScratchFile& file, std::string_view text, std::string& into, QString& failure)
 {
-    return file.write(text, failure) && file.readBack(into, failure);
+    std::u16string why;
+    const bool done = file.write(text, why) && file.readBack(into, why);
+    failure = QString::fromStdU16String(why);
+    return done;
+}
+
+std::string_view view(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace
@@ -94,11 +104,11 @@ private slots:
             QCOMPARE(::mkfifo(scratch.constData(), 0600), 0);
 
         // A pipe that were opened would block here for good.
-        ScratchFile file(m_scratch);
+        PosixScratchFile file(m_scratch);
         QString failure;
-        QByteArray content;
+        std::string content;
         QVERIFY2(roundTrip(file, "one\r\ntwo", content, failure), qPrintable(failure));
-        QCOMPARE(content, QByteArray("one\r\ntwo\r\n"));
+        QCOMPARE(QByteArray::fromStdString(content), QByteArray("one\r\ntwo\r\n"));
         const struct stat status = linkStatus(m_scratch);
         QVERIFY(S_ISREG(status.st_mode));
         QCOMPARE(status.st_nlink, nlink_t(1));
@@ -112,9 +122,9 @@ private slots:
     {
         QVERIFY(QDir().mkdir(m_scratch));
         QVERIFY(writeFile(m_scratch + QStringLiteral("/inside.txt"), kNotes));
-        ScratchFile file(m_scratch);
+        PosixScratchFile file(m_scratch);
         QString failure;
-        QByteArray content;
+        std::string content;
         QVERIFY(!roundTrip(file, "one", content, failure));
         QCOMPARE(failure, QStringLiteral("Could not create the scratch file \"%1\": a folder of "
                                          "that name is in the way")
@@ -146,9 +156,9 @@ private slots:
                 setrlimit(RLIMIT_FSIZE, &saved);
                 std::signal(SIGXFSZ, oldHandler);
             });
-            ScratchFile file(m_scratch);
-            QByteArray content;
-            done = roundTrip(file, QByteArray(4096, 'x'), content, failure);
+            PosixScratchFile file(m_scratch);
+            std::string content;
+            done = roundTrip(file, std::string(4096, 'x'), content, failure);
         }
 
         QVERIFY(!done);
@@ -180,27 +190,55 @@ private slots:
         }
         const mode_t saved = ::umask(mode_t(mask));
         const auto restore = qScopeGuard([saved] { ::umask(saved); });
-        ScratchFile file(m_scratch);
-        QString failure;
-        QByteArray content;
-        QVERIFY2(file.write("the whole chat", failure), qPrintable(failure));
+        PosixScratchFile file(m_scratch);
+        std::u16string failure;
+        std::string content;
+        QVERIFY2(file.write("the whole chat", failure),
+                 qPrintable(QString::fromStdU16String(failure)));
         QCOMPARE(linkStatus(m_scratch).st_mode & 07777, mode_t(0600));
-        QVERIFY2(file.readBack(content, failure), qPrintable(failure));
-        QCOMPARE(content, QByteArray("the whole chat\r\n"));
+        QVERIFY2(file.readBack(content, failure), qPrintable(QString::fromStdU16String(failure)));
+        QCOMPARE(QByteArray::fromStdString(content), QByteArray("the whole chat\r\n"));
         QCOMPARE(linkStatus(m_scratch).st_mode & 07777, mode_t(0600));
     }
 
     void readsBackEachRoundTripWhole()
     {
-        ScratchFile file(m_scratch);
+        PosixScratchFile file(m_scratch);
         QString failure;
-        const QByteArray longText(100000, 'y');
+        const std::string longText(100000, 'y');
         // One buffer for all, as the card reuses it from scan to scan.
-        QByteArray content;
-        for (const QByteArray& text : {longText, QByteArray("short"), QByteArray(), longText}) {
+        std::string content;
+        for (const std::string& text : {longText, std::string("short"), std::string(), longText}) {
             QVERIFY2(roundTrip(file, text, content, failure), qPrintable(failure));
-            QCOMPARE(content, text + "\r\n");
+            QVERIFY(content == text + "\r\n");
         }
+    }
+
+    // The file holds the chat's bytes as they are, whatever line ends and code page characters
+    // they hold, followed by one CR LF.
+    void keepsEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("chat");
+        QTest::newRow("CR LF line ends") << QByteArray("one\r\ntwo\r\n");
+        QTest::newRow("empty text") << QByteArray();
+        QTest::newRow("blank and spaces-only lines") << QByteArray("\r\n   \r\none\r\n\r\n  ");
+        QTest::newRow("tab line") << QByteArray("\t\r\none");
+        QTest::newRow("LF alone") << QByteArray("one\ntwo\nthree\n");
+        QTest::newRow("CR alone") << QByteArray("one\rtwo");
+        QTest::newRow("CR CR LF") << QByteArray("one\r\r\ntwo");
+        QTest::newRow("ends with CR LF LF") << QByteArray("one\r\n\n");
+        QTest::newRow("code page characters") << QByteArray("\x8C\x9C \xE9\x9A");
+        QTest::newRow("a NUL byte") << QByteArray("one\0two", 7);
+    }
+    void keepsEveryByte()
+    {
+        QFETCH(QByteArray, chat);
+        PosixScratchFile file(m_scratch);
+        QString failure;
+        std::string content;
+        QVERIFY2(roundTrip(file, view(chat), content, failure), qPrintable(failure));
+        QCOMPARE(QByteArray::fromStdString(content), chat + "\r\n");
+        QCOMPARE(fileContent(m_scratch), chat + "\r\n");
     }
 
 private:

@@ -184,33 +184,10 @@ void ChatLinkTest::statusIsNormalised_data()
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QString>("normalised");
 
+    // How the status reads is the core's (tests/core/tst_statusnumber.cpp); here the link keeps
+    // what it reads.
     const QList<std::pair<const char*, const char*>> rows = {
-        {"6", "6"},
-        {" 6", "6"},
-        {"006", "6"},
-        {"6.000", "6"},
-        {"6e0", "6"},
-        {"0 6", "6"},
-        {"\t6\n", "6"},
-        {"+6", "6"},
-        {"6 busy", "6"},
-        {"6.0000000000000001", "6"},
-        {"5.9999999999999999", "6"},
-        {"60", "60"},
-        {"6.5", "6.5"},
-        {"-6", "-6"},
-        {"", "0"},
-        {"abc", "0"},
-        {".", "0"},
-        {"-0", "0"},
-        {"6e", "6"},
-        {"6e+", "6"},
-        {".5", "0.5"},
-        {"1e400", "inf"},
-        {"-1e400", "-inf"},
-        {"1e-400", "0"},
-        {"123456789012345", "123456789012345"},
-        {"1234567890123456", "1.23456789012346e+15"},
+        {"6", "6"}, {"6.000", "6"}, {"6.5", "6.5"}, {"abc", "0"}, {"1e400", "inf"},
     };
     for (const auto& [status, normalised] : rows)
         QTest::newRow(status) << QByteArray(status) << QString::fromLatin1(normalised);

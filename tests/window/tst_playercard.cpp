@@ -552,7 +552,7 @@ void PlayerCardTest::messageBoxOverTheCard_data()
     };
     message("registered", QStringLiteral("registered"));
     message("no host", QStringLiteral("No Host Detected!"));
-    message("built-in room", hgs::texts::kBuiltInRoomNotice.toString());
+    message("built-in room", QStringView(hgs::texts::kBuiltInRoomNotice).toString());
     // Wider than a box's width of choice: the box grows for it.
     message("long command", QStringLiteral("Set the library up once:\n\n  hgs-player --bridge "
                                            "--library /home/player/.wine/drive_c/Chat/wadapi.dll "
@@ -564,7 +564,7 @@ void PlayerCardTest::messageBoxOverTheCard_data()
         "without a chat link");
     QTest::newRow("link down") << QString() << hgs::LinkFault{exited}
                                << exited + QStringLiteral("\n\n") +
-                                      hgs::texts::kLinkAdvice.toString();
+                                      QStringView(hgs::texts::kLinkAdvice).toString();
 
     // The Wine faults bring their own advice, and the box shows that alone.
     const auto fault = [](const char* tag, const hgs::LinkFault& told) {
@@ -655,7 +655,7 @@ void PlayerCardTest::messageBoxWaitsForTheCardOnTheScreen()
     rig.window.move(300, 200);
     ShownBox shown;
     rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
-    rig.window.card().tell(hgs::texts::kBuiltInRoomNotice.toString());
+    rig.window.card().tell(QStringView(hgs::texts::kBuiltInRoomNotice).toString());
     QTest::qWait(50);
     QVERIFY(rig.closer.seen().isEmpty());
     QVERIFY(rig.window.card().isBusy());

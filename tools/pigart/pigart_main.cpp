@@ -3,7 +3,7 @@
 // assets/ after changing the drawing and commit the pictures it writes; the asset tests fail while
 // the committed pictures and the drawing disagree.
 
-#include "pigart.h"
+#include "pigpictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,14 +26,14 @@ int main(int argc, char* argv[])
     }
     for (int index = 0; index < hgs::pigart::kPictureCount; ++index) {
         const QString path = folder.filePath(QStringLiteral("pig%1.png").arg(index));
-        if (!hgs::pigart::picture(index).save(path, "PNG")) {
+        if (!hgs::drawnPigPicture(index).save(path, "PNG")) {
             err << "pigart: cannot write " << path << '\n';
             return 1;
         }
     }
     for (const int size : hgs::pigart::kIconSizes) {
         const QString path = folder.filePath(QStringLiteral("icon-%1.png").arg(size));
-        if (!hgs::pigart::icon(size).save(path, "PNG")) {
+        if (!hgs::drawnIcon(size).save(path, "PNG")) {
             err << "pigart: cannot write " << path << '\n';
             return 1;
         }

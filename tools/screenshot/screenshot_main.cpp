@@ -21,8 +21,7 @@ constexpr int kMostRolls = 50;
 
 bool showsScoringRoll(const hgs::CardState& state)
 {
-    return state.report.resultCode == QLatin1String("2") && state.firstPigPicture &&
-           state.secondPigPicture;
+    return state.report.resultCode == u"2" && state.firstPigPicture && state.secondPigPicture;
 }
 
 // Clicks `button` and lets the command run to its end, its boxes answered by the closer.

@@ -1,12 +1,7 @@
 #include "pigart.h"
 
-#include <QColor>
-#include <QPointF>
-#include <QTransform>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -18,6 +13,11 @@ namespace {
 // A pixel belongs to a shape when its centre does, so every pixel is in or out: no blending.
 using Region = std::function<bool(double x, double y)>;
 
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
 Region ellipse(double cx, double cy, double rx, double ry)
 {
     return [=](double x, double y) {
@@ -27,11 +27,11 @@ Region ellipse(double cx, double cy, double rx, double ry)
     };
 }
 
-Region triangle(QPointF a, QPointF b, QPointF c)
+Region triangle(Point a, Point b, Point c)
 {
     return [=](double x, double y) {
-        const auto side = [x, y](QPointF p, QPointF q) {
-            return (q.x() - p.x()) * (y - p.y()) - (q.y() - p.y()) * (x - p.x());
+        const auto side = [x, y](Point p, Point q) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
         };
         const double ab = side(a, b);
         const double bc = side(b, c);
@@ -77,15 +77,13 @@ Region reflected(Region a, double axis)
 // own pixels, moved by `shift`, with outlines `outlineWidth` of its pixels thick.
 class Sketch {
 public:
-    explicit Sketch(int size = kPictureSize, QPointF shift = {}, int outlineWidth = 1)
-        : m_image(size, size, QImage::Format_RGB888), m_scale(double(kPictureSize) / size),
-          m_shift(shift), m_outlineWidth(outlineWidth)
-    {
-        m_image.fill(QColor(kWhite));
-    }
+    explicit Sketch(int size = kPictureSize, Point shift = {}, int outlineWidth = 1)
+        : m_image(size, size, kWhite), m_scale(double(kPictureSize) / size), m_shift(shift),
+          m_outlineWidth(outlineWidth)
+    {}
 
     // Paints every pixel of the shape.
-    void fill(const Region& shape, QRgb colour)
+    void fill(const Region& shape, Pixel colour)
     {
         forEachPixel([&](int x, int y) {
             if (contains(shape, x, y))
@@ -94,14 +92,14 @@ public:
     }
 
     // Paints the shape with a one-pixel outline along its edge, inside the shape.
-    void fillOutlined(const Region& shape, QRgb colour)
+    void fillOutlined(const Region& shape, Pixel colour)
     {
         fill(shape, colour);
         stroke(shape, kOutline);
     }
 
     // Paints only the edge of the shape, one pixel wide, where `where` allows it.
-    void stroke(const Region& shape, QRgb colour, const Region& where = nullptr)
+    void stroke(const Region& shape, Pixel colour, const Region& where = nullptr)
     {
         forEachPixel([&](int x, int y) {
             if (isEdge(shape, x, y) && (!where || contains(where, x, y)))
@@ -109,12 +107,12 @@ public:
         });
     }
 
-    QImage image() const { return m_image; }
+    PixelBuffer image() const { return m_image; }
 
 private:
     bool contains(const Region& shape, int x, int y) const
     {
-        return shape((x + 0.5) * m_scale - m_shift.x(), (y + 0.5) * m_scale - m_shift.y());
+        return shape((x + 0.5) * m_scale - m_shift.x, (y + 0.5) * m_scale - m_shift.y);
     }
 
     // An edge pixel has a pixel outside the shape within the outline's width straight to a side;
@@ -137,9 +135,9 @@ private:
                 visit(x, y);
     }
 
-    QImage m_image;
+    PixelBuffer m_image;
     double m_scale;
-    QPointF m_shift;
+    Point m_shift;
     int m_outlineWidth;
 };
 
@@ -161,26 +159,24 @@ void paintFace(Sketch& sketch);
 
 } // namespace
 
-QImage drawFace(int size)
+PixelBuffer drawFace(int size)
 {
     Sketch sketch = pictureSketch(size);
     paintFace(sketch);
     return sketch.image();
 }
 
-QImage icon(int size)
+PixelBuffer icon(int size)
 {
     if (size <= 0)
         return {};
     // The face spans x 0..52 and y 5..58 of its picture; moved to the middle of the icon.
     Sketch sketch(size, {3.0, -2.5});
     paintFace(sketch);
-    QImage image = sketch.image().convertToFormat(QImage::Format_ARGB32);
+    PixelBuffer image = sketch.image();
     // No colour of the figure is pure white, so white is the background alone.
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == kWhite)
-                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        std::replace(image.row(y), image.row(y) + image.width(), kWhite, kClear);
     return image;
 }
 
@@ -225,7 +221,7 @@ void paintFace(Sketch& sketch)
 
 } // namespace
 
-QImage drawSideView(int size)
+PixelBuffer drawSideView(int size)
 {
     Sketch sketch = pictureSketch(size);
 
@@ -268,74 +264,93 @@ QImage drawSideView(int size)
     return sketch.image();
 }
 
-QImage turnedAnticlockwise(const QImage& image)
+namespace {
+
+// Each transform sets every pixel of the result from one pixel of the picture.
+template <typename Source>
+PixelBuffer transformed(const PixelBuffer& picture, int width, int height, Source source)
 {
-    // Qt's y axis points down, so a negative angle turns the picture anticlockwise on screen.
-    return image.transformed(QTransform().rotate(-90));
+    PixelBuffer out(width, height, kWhite);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto [fromX, fromY] = source(x, y);
+            out.setPixel(x, y, picture.pixel(fromX, fromY));
+        }
+    return out;
 }
 
-QImage turnedHalfway(const QImage& image)
+} // namespace
+
+PixelBuffer turnedAnticlockwise(const PixelBuffer& picture)
 {
-    return image.transformed(QTransform().rotate(180));
+    const int w = picture.width();
+    return transformed(picture, picture.height(), w,
+                       [w](int x, int y) { return std::pair(w - 1 - y, x); });
 }
 
-QImage mirroredLeftRight(const QImage& image)
+PixelBuffer turnedHalfway(const PixelBuffer& picture)
 {
-    return image.mirrored(true, false);
+    const int w = picture.width();
+    const int h = picture.height();
+    return transformed(picture, w, h,
+                       [w, h](int x, int y) { return std::pair(w - 1 - x, h - 1 - y); });
 }
 
-QImage mirroredTopBottom(const QImage& image)
+PixelBuffer mirroredLeftRight(const PixelBuffer& picture)
 {
-    return image.mirrored(false, true);
+    const int w = picture.width();
+    return transformed(picture, w, picture.height(),
+                       [w](int x, int y) { return std::pair(w - 1 - x, y); });
 }
 
-QImage droppedToBottom(const QImage& image)
+PixelBuffer mirroredTopBottom(const PixelBuffer& picture)
 {
-    const auto isBlankRow = [&image](int y) {
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite)
-                return false;
-        return true;
+    const int h = picture.height();
+    return transformed(picture, picture.width(), h,
+                       [h](int x, int y) { return std::pair(x, h - 1 - y); });
+}
+
+PixelBuffer droppedToBottom(const PixelBuffer& picture)
+{
+    const auto isBlankRow = [&picture](int y) {
+        return std::all_of(picture.row(y), picture.row(y) + picture.width(),
+                           [](Pixel p) { return p == kWhite; });
     };
-    int lowest = image.height() - 1;
+    int lowest = picture.height() - 1;
     while (lowest >= 0 && isBlankRow(lowest))
         --lowest;
     if (lowest < 0)
-        return image;
+        return picture;
 
-    const int drop = image.height() - 1 - lowest;
-    QImage dropped(image.size(), image.format());
-    dropped.fill(QColor(kWhite));
-    for (int y = 0; y + drop < image.height(); ++y)
-        std::memcpy(dropped.scanLine(y + drop), image.constScanLine(y),
-                    static_cast<size_t>(image.bytesPerLine()));
+    const int drop = picture.height() - 1 - lowest;
+    PixelBuffer dropped(picture.width(), picture.height(), kWhite);
+    for (int y = 0; y + drop < picture.height(); ++y)
+        std::copy(picture.row(y), picture.row(y) + picture.width(), dropped.row(y + drop));
     return dropped;
 }
 
-QImage picture(int index, int size)
+PixelBuffer picture(int index, int size)
 {
     if (index < 0 || index >= kPictureCount || size <= 0)
         return {};
     return pictures(size)[static_cast<std::size_t>(index)];
 }
 
-std::array<QImage, kPictureCount> pictures(int size)
+std::array<PixelBuffer, kPictureCount> pictures(int size)
 {
     if (size <= 0)
         return {};
     // Each drawing once: the other poses are made from it.
-    const QImage face = drawFace(size);
-    const QImage side = drawSideView(size);
-    const QImage lying = turnedAnticlockwise(face);
-    QImage blank(size, size, QImage::Format_RGB888);
-    blank.fill(QColor(kWhite));
+    const PixelBuffer face = drawFace(size);
+    const PixelBuffer side = drawSideView(size);
+    const PixelBuffer lying = turnedAnticlockwise(face);
     return {lying,
             side,
             face,
             droppedToBottom(turnedHalfway(side)),
             droppedToBottom(mirroredTopBottom(face)),
             mirroredLeftRight(lying),
-            blank};
+            PixelBuffer(size, size, kWhite)};
 }
 
 } // namespace hgs::pigart
