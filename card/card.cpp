@@ -136,8 +136,9 @@ Task<> Card::messageStep(QString text, std::function<void()> closed)
 void Card::tellLinkFailure(const LinkFault& fault)
 {
     // A fault with advice of its own knows better than the general advice, which would conflict.
-    tell(fault.advice.isEmpty() ? LinkFault{fault.why, QStringView(texts::kLinkAdvice).toString()}.text()
-                                : fault.text());
+    tell(fault.advice.isEmpty()
+             ? LinkFault{fault.why, QStringView(texts::kLinkAdvice).toString()}.text()
+             : fault.text());
 }
 
 void Card::request(Step step)
