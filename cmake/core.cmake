@@ -10,6 +10,7 @@ set(HGS_CORE_SOURCES
     card/chatpasses.cpp card/chatpasses.h
     card/chattext.cpp card/chattext.h
     card/rolldisplay.cpp card/rolldisplay.h
+    card/settingsfile.cpp card/settingsfile.h
     card/textrules.cpp card/textrules.h
     link/ansicodepage.cpp link/ansicodepage.h
     link/statusnumber.cpp link/statusnumber.h
