@@ -4,6 +4,7 @@
 # source's root and the target hgs_chatlibrary made. Its folders are chatlibrary/, link/, card/
 # and pigart/, beside the Qt front end's files there.
 set(HGS_CORE_SOURCES
+    card/cardsettings.cpp card/cardsettings.h
     card/cardtexts.h
     card/chatcapture.cpp card/chatcapture.h
     card/chatlines.cpp card/chatlines.h
