@@ -10,6 +10,7 @@ set(HGS_CORE_SOURCES
     card/chatlines.cpp card/chatlines.h
     card/chatpasses.cpp card/chatpasses.h
     card/chattext.cpp card/chattext.h
+    card/commandline.cpp card/commandline.h
     card/rolldisplay.cpp card/rolldisplay.h
     card/settingsfile.cpp card/settingsfile.h
     card/textrules.cpp card/textrules.h
