@@ -1,8 +1,8 @@
 // The Hogsnort player card: one window beside the chat client.
 
+#include "cardoptions.h"
 #include "cardstyle.h"
 #include "chatlink.h"
-#include "commandline.h"
 #include "desktopidentity.h"
 #include "displayprobe.h"
 #include "hgs_playercard.h"
@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,13 +34,40 @@ std::optional<std::string> workInStateFolder()
     return std::nullopt;
 }
 
+// What the command line asks: the card's options, or the end of the program with what the core
+// says, on standard output for --help and --version, else as the one line of a refusal.
+hgs::CommandLine readCommandLine()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::u16string> given;
+    for (qsizetype at = 1; at < arguments.size(); ++at)
+        given.push_back(arguments.at(at).toStdU16String());
+    hgs::CommandLineReading read = hgs::readCommandLine(given, hgs::cardOptions());
+    if (const auto* text = std::get_if<hgs::CommandLineText>(&read)) {
+        std::fputs(QString::fromStdU16String(text->text).toLocal8Bit().constData(), stdout);
+        std::exit(0);
+    }
+    if (const auto* refusal = std::get_if<hgs::CommandLineRefusal>(&read)) {
+        qCWarning(hgs::lcProgram).noquote() << QString::fromStdU16String(refusal->line);
+        std::exit(2);
+    }
+    return std::get<hgs::CommandLine>(std::move(read));
+}
+
+hgs::LinkOptions linkOptions(const hgs::CommandLine& line)
+{
+    return {line.bridge, QString::fromStdU16String(line.link.library),
+            QString::fromStdU16String(line.link.wineProgram),
+            QString::fromStdU16String(line.link.winePrefix)};
+}
+
 // Reads the command line and applies what must come before any window: the settings to keep,
 // the folder to work in. Ends the program on a line it refuses.
-hgs::CommandLine startFromCommandLine(hgs::PlayerSettings& settings)
+hgs::LinkOptions startFromCommandLine(hgs::PlayerSettings& settings)
 {
-    const hgs::CommandLine line = hgs::readCommandLine(QCoreApplication::arguments());
+    const hgs::CommandLine line = readCommandLine();
     if (line.remember) {
-        if (const std::optional<QString> problem = settings.remember(line.link)) {
+        if (const std::optional<QString> problem = settings.remember(linkOptions(line))) {
             qCWarning(hgs::lcProgram).noquote() << "hgs-player:" << *problem;
             std::exit(1);
         }
@@ -51,7 +80,7 @@ hgs::CommandLine startFromCommandLine(hgs::PlayerSettings& settings)
             std::exit(1);
         }
     }
-    return line;
+    return linkOptions(line);
 }
 
 // Qt stops with a long message about platform plugins without a display, and aborts with one
@@ -97,8 +126,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     hgs::introduceProgramToDesktop();
     hgs::PlayerSettings settings;
-    const hgs::CommandLine line = startFromCommandLine(settings);
-    hgs::ChosenLink chosen = hgs::chooseLink(settings, line.link);
+    const hgs::LinkOptions given = startFromCommandLine(settings);
+    hgs::ChosenLink chosen = hgs::chooseLink(settings, given);
     hgs::ChatLink link(chosen.library());
     hgs::HGS_PlayerCard window(link);
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,

@@ -1,15 +1,12 @@
 #pragma once
-// What the player sets once and the card keeps between runs: how to reach the chat library, and
-// whether the card has told the player that it plays in its built-in room. One plain file,
-// hgs-player/hgs-player.conf in the user's configuration folder, that a player can read and edit
-// (its syntax: settingsfile.h).
+// The card's settings (cardsettings.h) in Qt's types, in their file on this system:
+// hgs-player/hgs-player.conf in the user's configuration folder.
 
+#include "cardsettings.h"
 #include "librarychoice.h"
-#include "settingsfile.h"
 
 #include <QString>
 #include <optional>
-#include <variant>
 
 namespace hgs {
 
@@ -19,28 +16,17 @@ public:
     // The settings in the file `fileName`, as a test sets one up.
     explicit PlayerSettings(const QString& fileName);
 
-    QString fileName() const { return m_fileName; }
-    // Why the file cannot be used, in one line: it cannot be read, it is no settings file, or a
-    // path in it is no text. The card then runs without a chat link and never writes the file.
+    QString fileName() const;
+    // As CardSettings says.
     std::optional<QString> fault() const;
-
-    // `given` over what the file holds: an option given wins.
     LinkOptions linkOptions(const LinkOptions& given) const;
-    // Keeps the library (as an absolute path, where it is a file here), the Wine program and the
-    // Wine prefix that `given` names; or why it could not.
     std::optional<QString> remember(const LinkOptions& given);
-
-    // Whether the file says so; a value that is neither true nor false says not.
-    bool builtInRoomTold() const;
+    bool builtInRoomTold() const { return m_settings.builtInRoomTold(); }
+    // A file that cannot be written is said in the log.
     void setBuiltInRoomTold();
 
 private:
-    // Writes the file anew; or why it could not.
-    std::optional<QString> write();
-
-    QString m_fileName;
-    // The file as read, or why it cannot be used.
-    std::variant<SettingsFile, QString> m_file;
+    CardSettings m_settings;
 };
 
 class Card;
