@@ -11,17 +11,17 @@
 # beside it, so that a later run downloads nothing (the system in the root is bare all the same).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-
-fail() {
-    echo "fresh-install: FAIL: $*" >&2
-    exit 1
-}
+me=fresh-install
+# shellcheck source=cardgame.sh
+source "$here/.ci/cardgame.sh"
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # --- Inside the root, as the player -------------------------------------------------------------
 # What play() started, for its end: the X server, the window manager, a card.
 pids=()
+# The cards' bridge runs under Wine.
+watchWine=1
 play() {
     local work="$HOME/fresh-install"
     mkdir -p "$work"
@@ -33,14 +33,7 @@ play() {
     trap cleanup EXIT
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-    exec {displayfd}<> <(:)
-    Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
-    pids+=($!)
-    read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-    export DISPLAY=":$display"
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 1
+    startDesktop "$work"
     # Wine offers to download Mono and Gecko while it sets up a new prefix: the player declines.
     (while :; do
         for offer in $(xdotool search --onlyvisible --name '^Wine (Mono|Gecko) Installer$' 2>/dev/null); do
@@ -51,47 +44,6 @@ play() {
     done) &
     pids+=($!)
 
-    # The CPU time of the process, its descendants and the player's Wine server, in clock ticks.
-    cpuTicks() {
-        local all=("$1") i=0 child
-        while [ "$i" -lt "${#all[@]}" ]; do
-            for child in $(pgrep -P "${all[$i]}"); do all+=("$child"); done
-            i=$((i + 1))
-        done
-        for child in $(pgrep -u "$(id -u)" -x wineserver); do all+=("$child"); done
-        for child in "${all[@]}"; do cat "/proc/$child/stat" 2>/dev/null; done |
-            awk '{ sum += $14 + $15 } END { print sum + 0 }'
-    }
-    waitIdle() {
-        local before after
-        before="$(cpuTicks "$1")"
-        while :; do
-            sleep 0.25
-            after="$(cpuTicks "$1")"
-            if [ "$after" = "$before" ]; then
-                sleep 0.25
-                [ "$(cpuTicks "$1")" = "$after" ] && return 0
-            fi
-            before="$after"
-        done
-    }
-    box() { xdotool search --onlyvisible --name '^HGS_Player$' 2>/dev/null | head -n 1; }
-    closeBoxes() {
-        local found
-        while found="$(box)" && [ -n "$found" ]; do
-            echo "fresh-install:   closing a box"
-            xdotool windowactivate --sync "$found" key --clearmodifiers Return
-            sleep 0.5
-            waitIdle "$1"
-        done
-    }
-    click() {
-        xdotool windowactivate --sync "$2" mousemove --window "$2" "$3" "$4" click 1
-        sleep 0.5
-        waitIdle "$1"
-        closeBoxes "$1"
-    }
-
     # Starts the card with `command`, clicks Register as soon as the window shows and waits for
     # the "registered" box: the click waits until the chat link is open, so the box tells when
     # the link was ready (and one scan done). Leaves the card running in `player`, `window`.
@@ -100,24 +52,16 @@ play() {
         shift
         echo "fresh-install: starting $name: $*"
         started="$(now)"
-        (cd "$HOME" && QT_QPA_PLATFORM=xcb exec "$@" >"$log" 2>&1) &
-        player=$!
-        pids+=("$player")
-        window=""
-        for _ in $(seq 600); do
-            window="$(xdotool search --onlyvisible --name '^Hogsnort - Player Card' 2>/dev/null | head -n 1)" || true
-            [ -n "$window" ] && break
-            sleep 0.05
-        done
-        [ -n "$window" ] || { cat "$log"; fail "$name: the card's window did not appear"; }
+        launchCard "$HOME" "$log" "$@"
+        window="$(awaitCardWindow)" || { cat "$log"; fail "$name: the card's window did not appear"; }
         shown="$(since "$started")"
         xdotool windowactivate --sync "$window" mousemove --window "$window" 44 24 click 1
         for _ in $(seq 1200); do
-            [ -n "$(box)" ] && break
+            [ -n "$(messageBox)" ] && break
             kill -0 "$player" 2>/dev/null || break
             sleep 0.05
         done
-        [ -n "$(box)" ] || { cat "$log"; fail "$name: no box after Register"; }
+        [ -n "$(messageBox)" ] || { cat "$log"; fail "$name: no box after Register"; }
         echo "fresh-install: $name: the window showed after $shown s, the chat link was ready" \
             "(a Register clicked at once had scanned) after $(since "$started") s"
         if grep -q "chat bridge" "$log"; then
@@ -125,17 +69,12 @@ play() {
             fail "$name: the chat link through the bridge failed"
         fi
         waitIdle "$player"
-        closeBoxes "$player"
+        closeMessageBoxes "$player"
     }
-    closeCard() {
+    # Closes the card that startCard left running; it must end with status 0.
+    endCard() {
         local name="$1" status=0
-        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-        for _ in $(seq 100); do
-            kill -0 "$player" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -0 "$player" 2>/dev/null && fail "$name: the card did not close"
-        wait "$player" || status=$?
+        closeCard "$name" "$player" "$window" || status=$?
         [ "$status" -eq 0 ] || { cat "$work/$name.log"; fail "$name: the card ended with status $status"; }
     }
 
@@ -144,7 +83,7 @@ play() {
     [ ! -e "$HOME/.wine" ] || fail "the player has a Wine prefix before the card's first start"
     # As the README says: the chat library named once, and kept.
     startCard first-start hgs-player --library "$room" --remember
-    closeCard first-start
+    endCard first-start
     # Wine's server writes the prefix's registry as it ends, a few seconds after the bridge.
     wineserver -w 2>/dev/null || true
     [ -f "$HOME/.wine/system.reg" ] || fail "the first start made no Wine prefix"
@@ -159,12 +98,8 @@ play() {
     click "$player" "$window" 72 120
     click "$player" "$window" 208 120 # Hogsnort
     click "$player" "$window" 140 200 # Update
-    closeCard desktop-entry
-    local chat="$HOME/.local/state/hgs-player/temp.tmp"
-    [ -f "$chat" ] || fail "the desktop entry's card read no chat into $chat"
-    grep -qF "You're Registered." "$chat" || fail "the host confirmed no registration"
-    [ "$(LC_ALL=C grep -c -F "$(printf 'h\xF5g\x9A\xF1\xF5rt\xF8PIG1\xF8')" "$chat")" -ge 2 ] ||
-        fail "fewer than two roll reports in the chat"
+    endCard desktop-entry
+    checkGameChat desktop-entry "$HOME/.local/state/hgs-player/temp.tmp"
     echo "fresh-install: desktop entry: registered, rolled twice and banked through the bridge"
 }
 

@@ -7,11 +7,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-
-fail() {
-    echo "package: FAIL: $*" >&2
-    exit 1
-}
+me=package
+pids=()
+# The card's bridge runs under Wine in the second game.
+watchWine=1
+# shellcheck source=cardgame.sh
+source "$root/.ci/cardgame.sh"
 if [ "$(id -u)" -ne 0 ]; then
     # The package is installed and purged: as root, or through sudo where it asks no password.
     command -v sudo >/dev/null && sudo -n true 2>/dev/null && exec sudo -n -E bash "$0" "$@"
@@ -37,7 +38,6 @@ echo "package: lintian"
 lintian --pedantic --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
 work="$(mktemp -d)"
-pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
@@ -80,80 +80,17 @@ export WINEPREFIX="$work/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRI
 export WADAPI_SEED=16 WADAPI_PLAYER=Tester
 wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a Wine prefix"
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$display"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-
-# The CPU time that the process, its descendants (the bridge under Wine) and the Wine server
-# have used so far, in clock ticks.
-cpuTicks() {
-    local pids=("$1") i=0 child
-    while [ "$i" -lt "${#pids[@]}" ]; do
-        for child in $(pgrep -P "${pids[$i]}"); do pids+=("$child"); done
-        i=$((i + 1))
-    done
-    for child in $(pgrep -x wineserver); do pids+=("$child"); done
-    for child in "${pids[@]}"; do cat "/proc/$child/stat" 2>/dev/null; done |
-        awk '{ sum += $14 + $15 } END { print sum + 0 }'
-}
-
-# Returns once the process, its descendants and the Wine server have used no CPU for half a
-# second.
-waitIdle() {
-    local before after=-1
-    before="$(cpuTicks "$1")"
-    while :; do
-        sleep 0.25
-        after="$(cpuTicks "$1")"
-        if [ "$after" = "$before" ]; then
-            sleep 0.25
-            [ "$(cpuTicks "$1")" = "$after" ] && return 0
-        fi
-        before="$after"
-    done
-}
-
-# Closes every message box of the card that is open now, and says what each was.
-closeMessageBoxes() {
-    local box
-    while box="$(xdotool search --onlyvisible --name '^HGS_Player$' 2>/dev/null | head -n 1)" &&
-        [ -n "$box" ]; do
-        echo "package:   closing a box"
-        xdotool windowactivate --sync "$box" key --clearmodifiers Return
-        sleep 0.5
-        waitIdle "$1"
-    done
-}
-
-# Clicks the centre of a button, given in pixels from the window's top-left corner.
-click() {
-    xdotool windowactivate --sync "$2" mousemove --window "$2" "$3" "$4" click 1
-    sleep 0.5
-    waitIdle "$1"
-    closeMessageBoxes "$1"
-}
+startDesktop "$work"
 
 # Plays a turn with the installed card: registers, rolls twice, banks, reads the chat again,
 # then closes the window as a player does. The chat the card last read is its scratch file.
 playGame() {
-    local name="$1" run="$work/$1" player window=""
+    local name="$1" run="$work/$1" player window
     shift
     mkdir -p "$run"
     echo "package: playing $name: hgs-player $*"
-    (cd "$run" && QT_QPA_PLATFORM=xcb exec /usr/bin/hgs-player "$@" >"$run/out.log" 2>&1) &
-    player=$!
-    pids+=("$player")
-    for _ in $(seq 300); do
-        window="$(xdotool search --onlyvisible --name '^Hogsnort - Player Card' 2>/dev/null | head -n 1)" || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { cat "$run/out.log"; fail "$name: the card's window did not appear"; }
+    launchCard "$run" "$run/out.log" /usr/bin/hgs-player "$@"
+    window="$(awaitCardWindow)" || { cat "$run/out.log"; fail "$name: the card's window did not appear"; }
     waitIdle "$player"
     closeMessageBoxes "$player"
     click "$player" "$window" 44 24    # Register; the box "registered" sends the registration
@@ -161,22 +98,12 @@ playGame() {
     click "$player" "$window" 72 120
     click "$player" "$window" 208 120  # Hogsnort
     click "$player" "$window" 140 200  # Update
-    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
     local status=0
-    for _ in $(seq 100); do
-        kill -0 "$player" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$player" 2>/dev/null && fail "$name: the card did not close"
-    wait "$player" || status=$?
+    closeCard "$name" "$player" "$window" || status=$?
     cat "$run/out.log"
     [ "$status" -eq 0 ] || fail "$name: the card ended with status $status"
-    local chat="$run/temp.tmp"
-    [ -f "$chat" ] || fail "$name: the card read no chat (no temp.tmp)"
-    grep -qF "You're Registered." "$chat" || fail "$name: the host confirmed no registration"
-    grep -qF "ESP from Truffle:" "$chat" || fail "$name: the host reported no roll"
-    [ "$(LC_ALL=C grep -c -F "$(printf 'h\xF5g\x9A\xF1\xF5rt\xF8PIG1\xF8')" "$chat")" -ge 2 ] ||
-        fail "$name: fewer than two roll reports in the chat"
+    checkGameChat "$name" "$run/temp.tmp"
+    grep -qF "ESP from Truffle:" "$run/temp.tmp" || fail "$name: the host reported no roll"
     echo "package: $name: registered, rolled twice and banked"
 }
 

@@ -5,6 +5,7 @@
 // /proc by the prefix in their environment.
 
 #include "librarychoice.h"
+#include "recordedcalls.h"
 #include "winetests.h"
 #include "wirecodec.h"
 
@@ -26,6 +27,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using hgs::testing::recordedCalls;
 
 constexpr auto kBridgeEnd = 2000ms;
 constexpr auto kPrefixEnd = 10000ms;
@@ -48,17 +50,6 @@ QByteArray procFile(qint64 pid, const char* file)
 {
     QFile from(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
     return from.open(QIODevice::ReadOnly) ? from.readAll() : QByteArray();
-}
-
-// The library's calls in the order they began, as the echo library writes them.
-QByteArrayList calledFunctions(const QString& log)
-{
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArrayList calls = file.readAll().split('\n');
-    calls.removeAll(QByteArray());
-    return calls;
 }
 
 // "status N", or the signal that ended the process.
@@ -226,6 +217,9 @@ private:
     bool awaitQuietPrefix();
     // Starts the real card through the bridge with the echo library, its files the row's own.
     void startCard(QProcess& card, const CardStart& how);
+    // Starts the card as startCard() does and waits until it has registered and the call's end
+    // has reached it; `bridge` is then its bridge.
+    void startRegisteredCard(QProcess& card, const CardStart& how, qint64& bridge);
     // The card's bridge, once it runs under Wine; 0 when there is not exactly one.
     qint64 bridgeProcess() const;
     // What a row's processes (the card's children, Wine's and the stand-in's too) have in their
@@ -303,6 +297,19 @@ void BridgeProcessTest::startCard(QProcess& card, const CardStart& how)
         arguments << QStringLiteral("--wine") << how.wine;
     card.start(QStringLiteral(HGS_CARD_PROGRAM), arguments);
     QVERIFY2(card.waitForStarted(), qPrintable(card.errorString()));
+}
+
+void BridgeProcessTest::startRegisteredCard(QProcess& card, const CardStart& how, qint64& bridge)
+{
+    startCard(card, how);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(
+        msUntil([&] { return recordedCalls(m_row.log).contains("DapiRegister"); }, kCardStart) >= 0,
+        "the card did not register");
+    QTest::qWait(300);
+    bridge = bridgeProcess();
+    QVERIFY(bridge != 0);
 }
 
 qint64 BridgeProcessTest::bridgeProcess() const
@@ -477,7 +484,7 @@ void BridgeProcessTest::endsWithTheKilledCard()
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains(reached); }, kCardStart) >= 0,
+    QVERIFY2(msUntil([&] { return recordedCalls(m_row.log).contains(reached); }, kCardStart) >= 0,
              "the card did not reach the call");
     if (!slowIn.isEmpty()) {
         QTest::qWait(100);
@@ -506,11 +513,11 @@ void BridgeProcessTest::endsWithTheKilledCard()
         msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, 2 * kPrefixEnd);
     qInfo("after the card's end: the bridge ended in %lld ms, the prefix's last process in "
           "%lld ms (-1: not at all); the library's calls: %s",
-          bridgeEnd, prefixEnd, calledFunctions(m_row.log).join(' ').constData());
+          bridgeEnd, prefixEnd, recordedCalls(m_row.log).join(' ').constData());
     QVERIFY(card.state() == QProcess::NotRunning || card.waitForFinished(5000));
     QVERIFY(bridgeEnd >= 0 && bridgeEnd < kBridgeEnd.count());
     QVERIFY(prefixEnd >= 0 && prefixEnd < kPrefixEnd.count());
-    QTEST(calledFunctions(m_row.log), "library");
+    QTEST(recordedCalls(m_row.log), "library");
     // Its name went as the bridge said hello: not even a kill leaves it behind.
     QCOMPARE(areaFiles(m_row.runtime), QStringList());
     const QList<QByteArray> foreign = foreignErrors();
@@ -535,21 +542,16 @@ void BridgeProcessTest::signalToItsGroupReachesTheCardAlone()
     QProcess card;
     CardStart how;
     how.ownGroup = true;
-    startCard(card, how);
+    qint64 bridge = 0;
+    startRegisteredCard(card, how, bridge);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains("DapiRegister"); },
-                     kCardStart) >= 0,
-             "the card did not register");
-    QTest::qWait(300);
-    const qint64 bridge = bridgeProcess();
-    QVERIFY(bridge != 0);
 
     QVERIFY(kill(-pid_t(card.processId()), signal) == 0);
 
     QVERIFY(card.waitForFinished(5000));
     QCOMPARE(howEnded(card), QByteArray("status 0"));
-    QCOMPARE(calledFunctions(m_row.log),
+    QCOMPARE(recordedCalls(m_row.log),
              (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     QVERIFY(msUntil([&] { return !isRunning(bridge); }, kBridgeEnd) >= 0);
     QVERIFY(msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, kPrefixEnd) >= 0);
@@ -581,15 +583,10 @@ void BridgeProcessTest::secondSignalChangesNothing()
     QProcess card;
     CardStart how;
     how.hangIn = QStringLiteral("DapiUnregister");
-    startCard(card, how);
+    qint64 bridge = 0;
+    startRegisteredCard(card, how, bridge);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(msUntil([&] { return calledFunctions(m_row.log).contains("DapiRegister"); },
-                     kCardStart) >= 0,
-             "the card did not register");
-    QTest::qWait(300);
-    const qint64 bridge = bridgeProcess();
-    QVERIFY(bridge != 0);
 
     QElapsedTimer sinceEnd;
     sinceEnd.start();
@@ -598,7 +595,7 @@ void BridgeProcessTest::secondSignalChangesNothing()
 
     QCOMPARE(howEnded(card), QByteArray("status 0"));
     QVERIFY(sinceEnd.elapsed() < 3000);
-    QCOMPARE(calledFunctions(m_row.log),
+    QCOMPARE(recordedCalls(m_row.log),
              (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister"}));
     QVERIFY(msUntil([&] { return !isRunning(bridge); }, kBridgeEnd) >= 0);
     QVERIFY(msUntil([&] { return processesWith(m_prefixEntry).isEmpty(); }, kPrefixEnd) >= 0);
@@ -661,7 +658,7 @@ void BridgeProcessTest::endBeforeHelloLeavesNoArea()
     QCOMPARE(howEnded(card), QByteArray("status 0"));
     // The stand-in was stopped with the card.
     QVERIFY(msUntil([&] { return processesWith(rowEntry()).isEmpty(); }, kBridgeEnd) >= 0);
-    QCOMPARE(calledFunctions(m_row.log), QByteArrayList());
+    QCOMPARE(recordedCalls(m_row.log), QByteArrayList());
     const QList<QByteArray> foreign = foreignErrors();
     QVERIFY2(foreign.isEmpty(), foreign.join('\n').constData());
 }

@@ -8,25 +8,9 @@
 set -uo pipefail
 program="$1"
 
-for tool in Xvfb openbox xprop xwininfo xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool not found (Debian packages xvfb, openbox, x11-utils, xdotool)"
-        exit 77
-    fi
-done
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
-
+requireTools Xvfb openbox xprop xwininfo xdotool
 startXSession
 
 # The frame's left, top, right and bottom edges: the window's inside grown by the frame that the

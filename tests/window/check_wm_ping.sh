@@ -18,26 +18,15 @@ wmping="$(readlink -f "$2")"
 echoLibrary="$(readlink -m "$3")"
 limit="${4:-1000}"
 
-for tool in Xvfb openbox xprop xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool not found (Debian packages xvfb, openbox, x11-utils, xdotool)"
-        exit 77
-    fi
-done
-
-work="$(mktemp -d)"
-pids=()
-ownPrefix=""
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    [ -n "$ownPrefix" ] && WINEPREFIX="$ownPrefix" wineserver -k 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+requireTools Xvfb openbox xprop xdotool
+
+# The Wine prefix that the check made, if it made one: its server goes before the work folder.
+ownPrefix=""
+endMore() {
+    if [ -n "$ownPrefix" ]; then WINEPREFIX="$ownPrefix" wineserver -k 2>/dev/null; fi
+}
 
 # The CPU time that the process and its children (the bridge) have used so far, in clock ticks.
 cpuTicks() {

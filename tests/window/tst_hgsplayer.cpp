@@ -1,6 +1,8 @@
 // The program itself, run as a player runs it: told to end, it closes its link to the chat
 // client as the close box does; on a display it cannot reach, it says so in one line.
 
+#include "recordedcalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,19 +11,7 @@
 #include <QTest>
 #include <csignal>
 
-namespace {
-
-QByteArrayList recordedCalls(const QString& log)
-{
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArrayList calls = file.readAll().split('\n');
-    calls.removeAll(QByteArray());
-    return calls;
-}
-
-} // namespace
+using hgs::testing::recordedCalls;
 
 class HgsPlayerTest : public QObject {
     Q_OBJECT

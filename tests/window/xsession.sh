@@ -1,11 +1,35 @@
+# shellcheck shell=bash
 # Sourced by the checks that run the card under a real window manager: a virtual X server with
 # openbox on it, the processes they start ended and the work folder removed on exit.
-# Before sourcing: `work` (a folder of the check's own); `pids` collects what to end.
+# Sourcing makes `work` (a folder of the check's own) and `pids` (what to end on exit); a check
+# that leaves more to end defines endMore(), which runs after the processes and before the
+# folder goes.
 
 fail() {
     echo "FAIL: $*"
     exit 1
 }
+
+# Exits 77 (skipped) unless each of the given tools is installed.
+requireTools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool not found (Debian packages xvfb, openbox, x11-utils, xdotool)"
+            exit 77
+        fi
+    done
+}
+
+work="$(mktemp -d)"
+pids=()
+endSession() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    if declare -F endMore >/dev/null; then endMore; fi
+    rm -rf "$work"
+}
+trap endSession EXIT
 
 # Waits up to ten seconds for the command to succeed.
 await() {
