@@ -2,12 +2,14 @@
 
 #include "cardstyle.h"
 #include "chatlink.h"
+#include "codepage.h"
 #include "commandline.h"
 #include "desktopidentity.h"
 #include "displayprobe.h"
 #include "hgs_playercard.h"
 #include "linklog.h"
 #include "playersettings.h"
+#include "qteventloop.h"
 #include "terminationsignals.h"
 
 #include <QApplication>
@@ -99,7 +101,8 @@ int main(int argc, char* argv[])
     hgs::PlayerSettings settings;
     const hgs::CommandLine line = startFromCommandLine(settings);
     hgs::ChosenLink chosen = hgs::chooseLink(settings, line.link);
-    hgs::ChatLink link(chosen.library());
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(chosen.library(), loop, hgs::codepage::ansiCodePage());
     hgs::HGS_PlayerCard window(link);
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
