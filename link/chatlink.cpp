@@ -114,8 +114,8 @@ Task<bool> ChatLink::sendToHost(std::u16string_view target, std::u16string_view 
 
 Resumed<ChatLink::Copies> ChatLink::communicate(Copies copies)
 {
-    // The copies go with the call, which may be made after the send has ended.
-    // Made once, so the copies move on into the call.
+    // The copies go with the call, which may be made after the send has ended; it is made
+    // once, so they move on into it.
     return libraryCall<Copies>(Caller::Work, [this, copies = std::move(copies)](
                                                  std::function<void(Copies)> returned) mutable {
         m_library.dapiCommunicate(m_title, kSendNumber, std::move(copies.first),

@@ -51,7 +51,7 @@ public:
     // the task ends.
     Task<> fetchChatText();
     // Gives whether the text was conveyed: false when the library still answered "6" after the
-    // last attempt.
+    // last attempt. Target and text are read before the send first waits.
     Task<bool> sendToHost(std::u16string_view target, std::u16string_view text);
     // Gives up the library call under way, once the end can wait for it no longer.
     void abandonCall() { m_library.abandonCall(); }
