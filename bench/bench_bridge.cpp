@@ -6,8 +6,10 @@
 #include "bridgedlibrary.h"
 #include "card.h"
 #include "chatlink.h"
+#include "codepage.h"
 #include "hgs_playercard.h"
 #include "inprocesslibrary.h"
+#include "qteventloop.h"
 #include "synthchat.h"
 #include "wadapilibrary.h"
 
@@ -28,13 +30,13 @@
 
 namespace {
 
-const QByteArray kTitle = "HGS_Player";
+constexpr std::string_view kTitle = "HGS_Player";
 constexpr int kUpdateLines = 32767;
 
 struct NoEvents final : hgs::LibraryEvents {
-    void statusReported(QByteArrayView) override {}
-    void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
-    void textDelivered(QByteArrayView) override {}
+    void statusReported(std::string_view) override {}
+    void ignoredReported(std::string_view, std::int32_t, std::string_view) override {}
+    void textDelivered(std::string_view) override {}
     void linkFailed(const hgs::LinkFault&) override {}
 };
 
@@ -150,7 +152,8 @@ void BM_CallThroughBridge(benchmark::State& state)
 // A whole Update: the fetch of the long chat and the card's scan of it, host and name known.
 void runUpdate(benchmark::State& state, hgs::ChatLibrary& bridge)
 {
-    hgs::ChatLink link(bridge);
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     hgs::Card card(link, QStringLiteral("temp.tmp"));
     // The player closes each message at once (the first scans find the host).
     QObject::connect(&card, &hgs::Card::messageForPlayer, &card, &hgs::Card::messageClosed,
@@ -215,11 +218,11 @@ void BM_UpdateReplayThroughBridge(benchmark::State& state)
 void runFetch(benchmark::State& state, hgs::ChatLibrary& bridge)
 {
     struct Sizes final : hgs::LibraryEvents {
-        void statusReported(QByteArrayView) override {}
-        void ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) override {}
-        void textDelivered(QByteArrayView text) override { bytes = text.size(); }
+        void statusReported(std::string_view) override {}
+        void ignoredReported(std::string_view, std::int32_t, std::string_view) override {}
+        void textDelivered(std::string_view text) override { bytes = std::int64_t(text.size()); }
         void linkFailed(const hgs::LinkFault&) override {}
-        qsizetype bytes = 0;
+        std::int64_t bytes = 0;
     } events;
     waitFor([&](auto returned) { bridge.initDde(kTitle, events, returned); });
     waitFor([&](auto returned) { bridge.dapiRegister(kTitle, returned); });
@@ -265,7 +268,8 @@ template <typename MakeBridge> void runFirstFrame(benchmark::State& state, MakeB
     roomOnly();
     for (auto _ : state) {
         auto bridge = make();
-        hgs::ChatLink link(*bridge);
+        hgs::QtEventLoop loop;
+        hgs::ChatLink link(*bridge, loop, hgs::codepage::ansiCodePage());
         auto window = std::make_unique<hgs::HGS_PlayerCard>(link);
         FirstPaint paint;
         window->installEventFilter(&paint);

@@ -5,7 +5,9 @@
 // from the medians of the repetitions.
 
 #include "card.h"
+#include "codepage.h"
 #include "fakechatlibrary.h"
+#include "fakeeventloop.h"
 #include "synthchat.h"
 
 #include <QByteArray>
@@ -139,8 +141,9 @@ void BM_Floor(benchmark::State& state)
 void BM_ScanChat(benchmark::State& state)
 {
     hgs::testing::FakeChatLibrary bridge;
-    bridge.chatText = chatOf(state);
-    hgs::ChatLink link(bridge);
+    bridge.chatText = chatOf(state).toStdString();
+    hgs::testing::FakeEventLoop loop;
+    hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     hgs::Card card(link, QString::fromLatin1(kScratch));
     // Each message closed at once, as a player who closes every box would.
     int messages = 0;

@@ -22,9 +22,7 @@ Card::Card(ChatLink& link, QString scratchPath, QObject* parent)
 Card::Card(ChatLink& link, CardState start, QString scratchPath, QObject* parent)
     : QObject(parent), m_state(std::move(start)), m_link(link), m_scratch(std::move(scratchPath))
 {
-    m_link.setChatTextReceiver([this](QByteArrayView text) {
-        m_state.chatText.assign(std::string_view(text.data(), std::size_t(text.size())));
-    });
+    m_link.setChatTextReceiver([this](std::string_view text) { m_state.chatText.assign(text); });
     m_link.setFailureReceiver([this](const LinkFault& fault) { tellLinkFailure(fault); });
 }
 
@@ -136,9 +134,10 @@ Task<> Card::messageStep(QString text, std::function<void()> closed)
 void Card::tellLinkFailure(const LinkFault& fault)
 {
     // A fault with advice of its own knows better than the general advice, which would conflict.
-    tell(fault.advice.isEmpty()
-             ? LinkFault{fault.why, QStringView(texts::kLinkAdvice).toString()}.text()
-             : fault.text());
+    tell(QStringView(fault.advice.empty()
+                         ? LinkFault{fault.why, std::u16string(texts::kLinkAdvice)}.text()
+                         : fault.text())
+             .toString());
 }
 
 void Card::request(Step step)

@@ -2,6 +2,7 @@
 
 #include "card.h"
 #include "cardtexts.h"
+#include "qtstrings.h"
 
 namespace hgs {
 
@@ -37,7 +38,8 @@ Task<> Card::registerCommand()
 Task<> Card::sendToHost(QStringView request, QStringView notSent)
 {
     // Awaited on a line of its own: GCC 12 miscompiles a co_await inside a condition.
-    const bool conveyed = co_await m_link.sendToHost(m_state.host, request.toString());
+    const bool conveyed =
+        co_await m_link.sendToHost(toU16String(m_state.host), toU16String(request));
     if (!conveyed)
         co_await tellPlayer(notSent.toString());
 }

@@ -15,6 +15,10 @@ set(HGS_CORE_SOURCES
     card/settingsfile.cpp card/settingsfile.h
     card/textrules.cpp card/textrules.h
     link/ansicodepage.cpp link/ansicodepage.h
+    link/chatlibrary.cpp link/chatlibrary.h
+    link/chatlink.cpp link/chatlink.h
+    link/eventloop.h
+    link/inprocesslibrary.cpp link/inprocesslibrary.h
     link/statusnumber.cpp link/statusnumber.h
     link/task.h
     pigart/pigart.cpp pigart/pigart.h

@@ -1,7 +1,9 @@
 // Arbitrary bytes as the chat text of a full scan, with a host and a player already known.
 
 #include "card.h"
+#include "codepage.h"
 #include "fakechatlibrary.h"
+#include "fakeeventloop.h"
 
 #include <QTemporaryDir>
 #include <cstddef>
@@ -15,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString scratchPath = folder.filePath(QStringLiteral("temp.tmp"));
 
     hgs::testing::FakeChatLibrary bridge;
-    bridge.chatText = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    bridge.chatText = std::string(reinterpret_cast<const char*>(data), size);
     // A busy answer is not waited out: the fuzzer runs many scans a second.
-    hgs::ChatLink link(bridge,
-                       [](std::chrono::milliseconds, std::function<void()> over) { over(); });
+    hgs::testing::FakeEventLoop loop;
+    hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     hgs::CardState start;
     start.host = QStringLiteral("Hoggy");
     start.playerName = QStringLiteral("Pat");

@@ -1,6 +1,7 @@
 #include "bridgedlibrary.h"
 
 #include "linklog.h"
+#include "qtstrings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,21 +20,6 @@ using wire::Function;
 using wire::Kind;
 
 using wadapi::kFunctionNames;
-
-std::string bytes(const QByteArray& text)
-{
-    return std::string(text.constData(), std::size_t(text.size()));
-}
-
-QByteArrayView view(std::string_view text)
-{
-    return QByteArrayView(text.data(), qsizetype(text.size()));
-}
-
-QByteArray copy(std::string_view text)
-{
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
 
 QString seconds(std::chrono::milliseconds wait)
 {
@@ -130,40 +116,40 @@ BridgedLibrary::~BridgedLibrary()
     passOnErrors();
 }
 
-void BridgedLibrary::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
+void BridgedLibrary::initDde(std::string_view title, LibraryEvents& events, Returned returned)
 {
     m_events = &events;
     if (m_untold)
-        events.linkFailed({*std::exchange(m_untold, std::nullopt)});
+        events.linkFailed({toU16String(*std::exchange(m_untold, std::nullopt))});
     titleCall(Kind::InitDde, Function::InitDde, title, std::move(returned));
 }
 
-void BridgedLibrary::dapiRegister(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiRegister(std::string_view title, Returned returned)
 {
     titleCall(Kind::DapiRegister, Function::DapiRegister, title, std::move(returned));
 }
 
-void BridgedLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiGetAllText(std::string_view title, Returned returned)
 {
     titleCall(Kind::DapiGetAllText, Function::DapiGetAllText, title, std::move(returned));
 }
 
-void BridgedLibrary::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                     QByteArray target, QByteArray text,
+void BridgedLibrary::dapiCommunicate(std::string_view title, std::int32_t number,
+                                     std::string target, std::string text,
                                      CommunicateReturned returned)
 {
-    Frame request{Kind::DapiCommunicate, {number}, {bytes(title), bytes(target), bytes(text)}};
+    Frame request{Kind::DapiCommunicate, {number}, {std::string(title), target, text}};
     call(std::move(request), Function::DapiCommunicate,
          [returned = std::move(returned), target = std::move(target),
           text = std::move(text)](const Frame* end) mutable {
              if (end)
-                 returned(copy(end->texts[0]), copy(end->texts[1]));
+                 returned(end->texts[0], end->texts[1]);
              else
                  returned(std::move(target), std::move(text));
          });
 }
 
-void BridgedLibrary::dapiUnregister(const QByteArray& title, Returned returned)
+void BridgedLibrary::dapiUnregister(std::string_view title, Returned returned)
 {
     titleCall(Kind::DapiUnregister, Function::DapiUnregister, title, std::move(returned));
 }
@@ -191,10 +177,10 @@ void BridgedLibrary::abandonCall()
     finishCall(nullptr);
 }
 
-void BridgedLibrary::titleCall(Kind kind, Function function, const QByteArray& title,
+void BridgedLibrary::titleCall(Kind kind, Function function, std::string_view title,
                                Returned returned)
 {
-    call({kind, {}, {bytes(title)}}, function,
+    call({kind, {}, {std::string(title)}}, function,
          [returned = std::move(returned)](const Frame*) { returned(); });
 }
 
@@ -349,13 +335,13 @@ void BridgedLibrary::takeHello(const wire::FrameView& hello)
         return;
     }
     if (m_functions != wire::kAllFunctions) {
-        QStringList missing;
+        std::vector<std::u16string> missing;
         for (unsigned i = 0; i < wire::kFunctionCount; ++i) {
             if (!(m_functions & wire::functionBit(Function(i))))
-                missing << QLatin1String(kFunctionNames[i]);
+                missing.push_back(toU16String(QString::fromLatin1(kFunctionNames[i])));
         }
         // The card works on without them; the player is told, as for a library in the card.
-        fail(lacksFunctionsLine(library, missing));
+        fail(toQString(lacksFunctionsLine(toU16String(library), missing)));
     } else if (m_library == Library::Searched) {
         qCWarning(lcLink).noquote()
             << QStringLiteral(
@@ -386,14 +372,13 @@ void BridgedLibrary::deliver(const wire::FrameView& callback)
         return;
     switch (callback.kind) {
     case Kind::Status:
-        m_events->statusReported(view(callback.texts[0]));
+        m_events->statusReported(callback.texts[0]);
         break;
     case Kind::Ignored:
-        m_events->ignoredReported(view(callback.texts[0]), callback.numbers[0],
-                                  view(callback.texts[1]));
+        m_events->ignoredReported(callback.texts[0], callback.numbers[0], callback.texts[1]);
         break;
     case Kind::Text:
-        m_events->textDelivered(view(callback.texts[0]));
+        m_events->textDelivered(callback.texts[0]);
         break;
     default:
         break;
@@ -413,8 +398,9 @@ void BridgedLibrary::deliverFromArea(const wire::FrameView& frame)
                     .arg(m_textArea.usedBytes()));
         return;
     }
+    // The mapped bytes themselves go on: the receiver copies what it keeps.
     if (m_events)
-        m_events->textDelivered(*text);
+        m_events->textDelivered(toStringView(*text));
 }
 
 void BridgedLibrary::passOnErrors()
@@ -452,7 +438,7 @@ void BridgedLibrary::fail(const QString& line)
 {
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + line;
     if (m_events)
-        m_events->linkFailed({line});
+        m_events->linkFailed({toU16String(line)});
     else
         m_untold = line;
 }

@@ -58,12 +58,12 @@ public:
     // A call made while another has not returned yet is a fault of the caller: it returns at
     // once and is not made. So is one made on a link that has ended, or of a function that the
     // library lacks.
-    void initDde(const QByteArray& title, LibraryEvents& events, Returned returned) override;
-    void dapiRegister(const QByteArray& title, Returned returned) override;
-    void dapiGetAllText(const QByteArray& title, Returned returned) override;
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                         QByteArray text, CommunicateReturned returned) override;
-    void dapiUnregister(const QByteArray& title, Returned returned) override;
+    void initDde(std::string_view title, LibraryEvents& events, Returned returned) override;
+    void dapiRegister(std::string_view title, Returned returned) override;
+    void dapiGetAllText(std::string_view title, Returned returned) override;
+    void dapiCommunicate(std::string_view title, std::int32_t number, std::string target,
+                         std::string text, CommunicateReturned returned) override;
+    void dapiUnregister(std::string_view title, Returned returned) override;
     void killDde(Returned returned) override;
     // Ends the link when a call is under way, and that call returns; else does nothing.
     void abandonCall() override;
@@ -95,7 +95,7 @@ private:
         Ended ended;
     };
 
-    void titleCall(wire::Kind kind, wire::Function function, const QByteArray& title,
+    void titleCall(wire::Kind kind, wire::Function function, std::string_view title,
                    Returned returned);
     void call(wire::Frame request, wire::Function function, Ended ended);
     // Sends the call that waits, once the bridge has said hello.

@@ -2,23 +2,36 @@
 
 namespace hgs {
 
-QString commandBlock(const QStringList& commands)
+std::u16string commandBlock(std::initializer_list<std::u16string_view> commands)
 {
-    QStringList lines;
-    for (const QString& command : commands)
-        lines << texts::kCommandIndent.toString() + command;
-    return lines.join(u'\n');
+    std::u16string block;
+    for (const std::u16string_view command : commands) {
+        if (!block.empty())
+            block += u'\n';
+        block += texts::kCommandIndent;
+        block += command;
+    }
+    return block;
 }
 
-QString LinkFault::text() const
+std::u16string LinkFault::text() const
 {
-    return advice.isEmpty() ? why : why + QStringLiteral("\n\n") + advice;
+    return advice.empty() ? why : why + u"\n\n" + advice;
 }
 
-QString lacksFunctionsLine(const QString& library, const QStringList& missing)
+std::u16string lacksFunctionsLine(std::u16string_view library,
+                                  const std::vector<std::u16string>& missing)
 {
-    return QStringLiteral("chat library %1 lacks %2; those calls do nothing")
-        .arg(library, missing.join(QStringLiteral(", ")));
+    std::u16string line = u"chat library ";
+    line += library;
+    line += u" lacks ";
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0)
+            line += u", ";
+        line += missing[i];
+    }
+    line += u"; those calls do nothing";
+    return line;
 }
 
 } // namespace hgs

@@ -1,25 +1,14 @@
 #include "chatlink.h"
 
-#include "codepage.h"
 #include "statusnumber.h"
 
-#include <QTimer>
-#include <cmath>
-#include <cstdlib>
 #include <numeric>
-#include <string>
 
 namespace hgs {
 
-QString normalisedStatus(QStringView status)
-{
-    return QString::fromStdU16String(
-        normalisedStatus(std::u16string_view(status.utf16(), std::size_t(status.size()))));
-}
-
-ChatLink::ChatLink(ChatLibrary& library, Wait wait)
-    : m_library(library), m_wait(std::move(wait)),
-      m_title(codepage::encode(QStringView(kApplicationTitle)))
+ChatLink::ChatLink(ChatLibrary& library, EventLoop& loop, const AnsiCodePage& codePage)
+    : m_library(library), m_loop(loop), m_codePage(codePage),
+      m_title(codePage.encode(kApplicationTitle))
 {}
 
 template <typename Value>
@@ -27,20 +16,21 @@ Resumed<Value> ChatLink::libraryCall(Caller caller,
                                      std::function<void(std::function<void(Value)> returned)> call)
 {
     using Resume = typename Resumed<Value>::Resume;
-    return Resumed<Value>([this, caller, call = std::move(call)](Resume resume) {
+    return Resumed<Value>([this, caller, call = std::move(call)](Resume resume) mutable {
         const std::weak_ptr<Done> work = m_work;
         // Once the close has begun, the card's work makes no call: it stops where it is.
         if (caller == Caller::Work && work.expired())
             return;
-        m_waitingCalls.push_back([this, caller, call, work, resume = std::move(resume)] {
-            m_callUnderWay = true;
-            call([this, caller, work, resume](Value value) {
-                m_callUnderWay = false;
-                if (caller == Caller::Close || !work.expired())
-                    resume(std::move(value));
-                callNext();
+        m_waitingCalls.push_back(
+            [this, caller, call = std::move(call), work, resume = std::move(resume)] {
+                m_callUnderWay = true;
+                call([this, caller, work, resume](Value value) {
+                    m_callUnderWay = false;
+                    if (caller == Caller::Close || !work.expired())
+                        resume(std::move(value));
+                    callNext();
+                });
             });
-        });
         callNext();
     });
 }
@@ -95,44 +85,45 @@ constexpr std::int32_t kSendNumber = 2;
 static_assert(std::accumulate(ChatLink::kSendWaits.begin(), ChatLink::kSendWaits.end(),
                               std::chrono::milliseconds(0)) == std::chrono::seconds(2));
 
-Task<bool> ChatLink::sendToHost(QString target, QString text)
+Task<bool> ChatLink::sendToHost(std::u16string_view target, std::u16string_view text)
 {
     // The status is looked at only after an attempt: a "6" left from an earlier send does not
     // hold back the first one. A repeated attempt passes the copies as the library left them.
-    Copies copies{codepage::encode(target), codepage::encode(text)};
+    Copies copies{m_codePage.encode(target), m_codePage.encode(text)};
     for (int attempt = 0;; ++attempt) {
         // A statement of its own: GCC 12 miscompiles a lambda with captures by value that is
         // made inside the co_await (its captured copies were freed while still in use).
-        Resumed<Copies> communicated = communicate(copies);
+        Resumed<Copies> communicated = communicate(std::move(copies));
         copies = co_await communicated;
         if (m_dapiStatus != u"6")
             co_return true;
         if (attempt + 1 == kMaxSendAttempts)
             co_return false;
+        // Lives in the send's frame: a send that is destroyed while it waits cancels the wait.
+        std::unique_ptr<EventLoop::Timer> timer;
         co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
-            m_wait(kSendWaits[std::size_t(attempt)],
-                   [work = std::weak_ptr<Done>(m_work), resume = std::move(resume)] {
-                       if (!work.expired())
-                           resume({});
-                   });
+            timer =
+                m_loop.runAfter(kSendWaits[std::size_t(attempt)],
+                                [work = std::weak_ptr<Done>(m_work), resume = std::move(resume)] {
+                                    if (!work.expired())
+                                        resume({});
+                                });
         });
     }
 }
 
 Resumed<ChatLink::Copies> ChatLink::communicate(Copies copies)
 {
-    // The copies go with the call, which may be made after the send has ended.
-    return libraryCall<Copies>(Caller::Work, [this, copies](std::function<void(Copies)> returned) {
-        m_library.dapiCommunicate(m_title, kSendNumber, copies.first, copies.second,
-                                  [returned](QByteArray target, QByteArray text) {
+    // The copies go with the call, which may be made after the send has ended; it is made
+    // once, so they move on into it.
+    return libraryCall<Copies>(Caller::Work, [this, copies = std::move(copies)](
+                                                 std::function<void(Copies)> returned) mutable {
+        m_library.dapiCommunicate(m_title, kSendNumber, std::move(copies.first),
+                                  std::move(copies.second),
+                                  [returned](std::string target, std::string text) {
                                       returned({std::move(target), std::move(text)});
                                   });
     });
-}
-
-void ChatLink::waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over)
-{
-    QTimer::singleShot(duration, std::move(over));
 }
 
 void ChatLink::setFailureReceiver(std::function<void(const LinkFault& fault)> receiver)
@@ -146,19 +137,19 @@ void ChatLink::linkFailed(const LinkFault& fault)
         m_failureReceiver(fault);
 }
 
-void ChatLink::setChatTextReceiver(std::function<void(QByteArrayView text)> receiver)
+void ChatLink::setChatTextReceiver(std::function<void(std::string_view text)> receiver)
 {
     m_chatTextReceiver = std::move(receiver);
 }
 
-void ChatLink::statusReported(QByteArrayView status)
+void ChatLink::statusReported(std::string_view status)
 {
-    m_dapiStatus = normalisedStatus(codepage::decode(status));
+    m_dapiStatus = normalisedStatus(m_codePage.decode(status));
 }
 
-void ChatLink::ignoredReported(QByteArrayView, std::int32_t, QByteArrayView) {}
+void ChatLink::ignoredReported(std::string_view, std::int32_t, std::string_view) {}
 
-void ChatLink::textDelivered(QByteArrayView text)
+void ChatLink::textDelivered(std::string_view text)
 {
     if (m_chatTextReceiver)
         m_chatTextReceiver(text);

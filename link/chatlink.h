@@ -6,24 +6,23 @@
 // way (a library may let the window's messages run inside its calls) is made once that one has
 // returned.
 
+#include "ansicodepage.h"
 #include "chatlibrary.h"
+#include "eventloop.h"
 #include "task.h"
 
-#include <QString>
 #include <array>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace hgs {
 
 inline constexpr char16_t kApplicationTitle[] = u"HGS_Player";
-
-// Writes a status the way the card compares it: the leading number in general form, so that
-// every writing of six becomes "6".
-QString normalisedStatus(QStringView status);
 
 class ChatLink final : private LibraryEvents {
 public:
@@ -39,11 +38,9 @@ public:
          std::chrono::milliseconds(640), std::chrono::milliseconds(730)}};
     static constexpr int kMaxSendAttempts = int(kSendWaits.size()) + 1;
 
-    // How the link waits between attempts: it calls `over` once the time has passed. Tests
-    // count the waits instead.
-    using Wait = std::function<void(std::chrono::milliseconds, std::function<void()> over)>;
-
-    explicit ChatLink(ChatLibrary& library, Wait wait = waitOnTimer);
+    // The link waits between attempts on `loop` (tests count the waits instead), and converts
+    // its texts with `codePage`.
+    ChatLink(ChatLibrary& library, EventLoop& loop, const AnsiCodePage& codePage);
 
     Task<> openChatLink();
     // Ends the card's work on the link, which stops where it waits (what it waits for no longer
@@ -54,8 +51,8 @@ public:
     // the task ends.
     Task<> fetchChatText();
     // Gives whether the text was conveyed: false when the library still answered "6" after the
-    // last attempt.
-    Task<bool> sendToHost(QString target, QString text);
+    // last attempt. Target and text are read before the send first waits.
+    Task<bool> sendToHost(std::u16string_view target, std::u16string_view text);
     // Gives up the library call under way, once the end can wait for it no longer.
     void abandonCall() { m_library.abandonCall(); }
 
@@ -63,41 +60,42 @@ public:
     // the library delivered them, in the code page. They lie in the library's memory and are
     // there only while the receiver runs, so the receiver copies what it keeps, into a buffer of
     // its own that it can reuse for the next text.
-    void setChatTextReceiver(std::function<void(QByteArrayView text)> receiver);
+    void setChatTextReceiver(std::function<void(std::string_view text)> receiver);
     // Where the link tells that the library cannot be reached, and why.
     void setFailureReceiver(std::function<void(const LinkFault& fault)> receiver);
-    const QString& dapiStatus() const { return m_dapiStatus; }
+    const std::u16string& dapiStatus() const { return m_dapiStatus; }
 
 private:
     // Whether a library call belongs to the card's work, which ends at the close, or to the close.
     enum class Caller { Work, Close };
 
-    static void waitOnTimer(std::chrono::milliseconds duration, std::function<void()> over);
     // Awaits one library call, which `call` makes and says has returned, with what it gave.
     template <typename Value>
     Resumed<Value> libraryCall(Caller caller,
                                std::function<void(std::function<void(Value)> returned)> call);
     Resumed<Done> returned(Caller caller, std::function<void(ChatLibrary::Returned)> call);
     // The target's and the text's copies, as the library left them.
-    using Copies = std::pair<QByteArray, QByteArray>;
+    using Copies = std::pair<std::string, std::string>;
     Resumed<Copies> communicate(Copies copies);
     // Makes the first of the calls that wait, unless one is under way.
     void callNext();
-    void statusReported(QByteArrayView status) override;
-    void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
-    void textDelivered(QByteArrayView text) override;
+    void statusReported(std::string_view status) override;
+    void ignoredReported(std::string_view text, std::int32_t number,
+                         std::string_view other) override;
+    void textDelivered(std::string_view text) override;
     void linkFailed(const LinkFault& fault) override;
 
     ChatLibrary& m_library;
-    Wait m_wait;
-    QByteArray m_title;
-    QString m_dapiStatus;
-    std::function<void(QByteArrayView text)> m_chatTextReceiver;
+    EventLoop& m_loop;
+    const AnsiCodePage& m_codePage;
+    std::string m_title;
+    std::u16string m_dapiStatus;
+    std::function<void(std::string_view text)> m_chatTextReceiver;
     std::function<void(const LinkFault& fault)> m_failureReceiver;
     bool m_callUnderWay = false;
     std::deque<std::function<void()>> m_waitingCalls;
     // Lives while the card's work may go on: the close ends it, and the work's waits that end
-    // later (the timer between attempts too, which may outlive the link) find it gone.
+    // later (the wait between attempts too, which may outlive the link) find it gone.
     std::shared_ptr<Done> m_work = std::make_shared<Done>();
 };
 

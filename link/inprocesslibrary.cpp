@@ -2,32 +2,15 @@
 
 #include "countedstring.h"
 
-#include <QStringList>
 #include <string_view>
+#include <utility>
 
 namespace hgs {
 
 namespace {
 
-// The library's counted string, taking and giving the card's byte arrays.
-class CountedString {
-public:
-    explicit CountedString(QByteArrayView bytes)
-        : m_string(std::string_view(bytes.data(), std::size_t(bytes.size())))
-    {}
-
-    char* text() { return m_string.text(); }
-    QByteArray contents() const { return QByteArray::fromStdString(m_string.contents()); }
-
-private:
-    wadapi::CountedString m_string;
-};
-
-QByteArrayView inboundText(const char* text)
-{
-    const std::string_view bytes = wadapi::inboundText(text);
-    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
-}
+using wadapi::CountedString;
+using wadapi::inboundText;
 
 // The library calls back with its own values alone, so the callbacks reach the link through
 // this one program-wide reference, set while the library is initialised.
@@ -53,7 +36,8 @@ void WADAPI_CALL DapiTextCallback(const char* text)
 
 } // namespace
 
-InProcessLibrary::InProcessLibrary(const wadapi::Functions& functions, QList<LinkFault> faults)
+InProcessLibrary::InProcessLibrary(const wadapi::Functions& functions,
+                                   std::vector<LinkFault> faults)
     : m_functions(functions), m_faults(std::move(faults))
 {}
 
@@ -62,10 +46,10 @@ InProcessLibrary::~InProcessLibrary()
     g_libraryEvents = nullptr;
 }
 
-void InProcessLibrary::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
+void InProcessLibrary::initDde(std::string_view title, LibraryEvents& events, Returned returned)
 {
     g_libraryEvents = &events;
-    for (const LinkFault& fault : std::as_const(m_faults))
+    for (const LinkFault& fault : m_faults)
         events.linkFailed(fault);
     if (m_functions.initDde) {
         CountedString titleText(title);
@@ -75,22 +59,22 @@ void InProcessLibrary::initDde(const QByteArray& title, LibraryEvents& events, R
     returned();
 }
 
-void InProcessLibrary::dapiRegister(const QByteArray& title, Returned returned)
+void InProcessLibrary::dapiRegister(std::string_view title, Returned returned)
 {
     if (m_functions.dapiRegister)
         m_functions.dapiRegister(CountedString(title).text());
     returned();
 }
 
-void InProcessLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
+void InProcessLibrary::dapiGetAllText(std::string_view title, Returned returned)
 {
     if (m_functions.dapiGetAllText)
         m_functions.dapiGetAllText(CountedString(title).text());
     returned();
 }
 
-void InProcessLibrary::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                       QByteArray target, QByteArray text,
+void InProcessLibrary::dapiCommunicate(std::string_view title, std::int32_t number,
+                                       std::string target, std::string text,
                                        CommunicateReturned returned)
 {
     if (!m_functions.dapiCommunicate) {
@@ -104,7 +88,7 @@ void InProcessLibrary::dapiCommunicate(const QByteArray& title, std::int32_t num
     returned(targetText.contents(), messageText.contents());
 }
 
-void InProcessLibrary::dapiUnregister(const QByteArray& title, Returned returned)
+void InProcessLibrary::dapiUnregister(std::string_view title, Returned returned)
 {
     if (m_functions.dapiUnregister)
         m_functions.dapiUnregister(CountedString(title).text());

@@ -4,6 +4,7 @@
 #include "inprocesslibrary.h"
 #include "linklog.h"
 #include "programfolders.h"
+#include "qtstrings.h"
 #include "wadapilibrary.h"
 #include "winebridge.h"
 
@@ -34,19 +35,19 @@ QString findWine(const LinkOptions& options, LinkFault& problem)
     if (wine.isEmpty()) {
         const QString found = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (found.isEmpty())
-            problem = {QStringLiteral("wine not found"),
-                       QStringLiteral("The chat bridge needs Wine, with its 32-bit part. On "
-                                      "Debian, install it, then start the card again:\n\n") +
-                           commandBlock({QStringLiteral("sudo dpkg --add-architecture i386"),
-                                         QStringLiteral("sudo apt-get update"),
-                                         QStringLiteral("sudo apt-get install wine wine32")}) +
-                           QStringLiteral("\n\nOr name the Wine program by its path, once for "
-                                          "every start:\n\n") +
-                           commandBlock({QStringLiteral("hgs-player --wine PATH --remember")})};
+            problem = {
+                u"wine not found",
+                u"The chat bridge needs Wine, with its 32-bit part. On Debian, install it, "
+                u"then start the card again:\n\n" +
+                    commandBlock({u"sudo dpkg --add-architecture i386", u"sudo apt-get update",
+                                  u"sudo apt-get install wine wine32"}) +
+                    u"\n\nOr name the Wine program by its path, once for every start:\n\n" +
+                    commandBlock({u"hgs-player --wine PATH --remember"})};
         return found;
     }
     const auto refuse = [&](const QString& what) {
-        problem = {QStringLiteral("%1 names \"%2\", which %3").arg(source, wine, what), remedy};
+        problem = {toU16String(QStringLiteral("%1 names \"%2\", which %3").arg(source, wine, what)),
+                   toU16String(remedy)};
         return QString();
     };
     if (!wine.contains(u'/')) {
@@ -98,9 +99,9 @@ std::variant<BridgeCommand, LinkFault> bridgeCommand(const LinkOptions& options,
         }
     }
     if (bridge.isEmpty())
-        return LinkFault{
+        return LinkFault{toU16String(
             QStringLiteral("chat bridge %1 not found (looked in %2)")
-                .arg(QLatin1String(kBridgeProgramName), folders.join(QStringLiteral(", ")))};
+                .arg(QLatin1String(kBridgeProgramName), folders.join(QStringLiteral(", "))))};
 
     QStringList arguments;
     if (!options.library.isEmpty())
@@ -122,15 +123,16 @@ ChosenLink::ChosenLink(const LinkOptions& options)
     if (!options.library.isEmpty() && options.library.contains(u'/') &&
         !QFileInfo::exists(options.library)) {
         // The player named this library: another one would only pass for the real chat.
-        noLink({QStringLiteral("chat library %1 does not exist").arg(options.library)});
+        noLink(
+            {toU16String(QStringLiteral("chat library %1 does not exist").arg(options.library))});
         return;
     }
     if (!options.usesBridge()) {
         m_loader = options.library.isEmpty() ? std::make_unique<WadapiLibrary>()
                                              : std::make_unique<WadapiLibrary>(options.library);
-        QList<LinkFault> faults;
+        std::vector<LinkFault> faults;
         for (const QString& fault : m_loader->faults())
-            faults << LinkFault{fault};
+            faults.push_back({toU16String(fault)});
         m_library = std::make_unique<InProcessLibrary>(m_loader->functions(), std::move(faults));
         return;
     }
@@ -155,15 +157,15 @@ ChosenLink::ChosenLink(const LinkOptions& options)
 
 ChosenLink::ChosenLink(const QString& whyNoLink)
 {
-    noLink(LinkFault{whyNoLink});
+    noLink(LinkFault{toU16String(whyNoLink)});
 }
 
 void ChosenLink::noLink(const LinkFault& problem)
 {
-    const LinkFault fault{problem.why + QStringLiteral("; the card runs without a chat link"),
-                          problem.advice};
-    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault.text();
-    m_library = std::make_unique<InProcessLibrary>(wadapi::Functions{}, QList<LinkFault>{fault});
+    const LinkFault fault{problem.why + u"; the card runs without a chat link", problem.advice};
+    qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + toQString(fault.text());
+    m_library =
+        std::make_unique<InProcessLibrary>(wadapi::Functions{}, std::vector<LinkFault>{fault});
 }
 
 bool ChosenLink::playsInBuiltInRoom() const

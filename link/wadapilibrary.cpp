@@ -3,6 +3,7 @@
 #include "chatlibrary.h"
 #include "linklog.h"
 #include "programfolders.h"
+#include "qtstrings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,16 +113,16 @@ QString WadapiLibrary::fileName() const
 
 void WadapiLibrary::resolve()
 {
-    QStringList missing;
+    std::vector<std::u16string> missing;
     wadapi::forEachFunction(m_functions, [&](auto& function, std::size_t index) {
         using Function = std::remove_reference_t<decltype(function)>;
         const char* name = wadapi::kFunctionNames[index];
         function = reinterpret_cast<Function>(m_library->resolve(name));
         if (!function)
-            missing << QString::fromLatin1(name);
+            missing.push_back(toU16String(QString::fromLatin1(name)));
     });
-    if (!missing.isEmpty())
-        fault(lacksFunctionsLine(m_library->fileName(), missing));
+    if (!missing.empty())
+        fault(toQString(lacksFunctionsLine(toU16String(m_library->fileName()), missing)));
 }
 
 void WadapiLibrary::fault(const QString& line)

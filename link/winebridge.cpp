@@ -1,6 +1,7 @@
 #include "winebridge.h"
 
 #include "linklog.h"
+#include "qtstrings.h"
 #include "wineprefix.h"
 
 #include <utility>
@@ -22,9 +23,8 @@ void WineBridge::wineAnswered(std::optional<LinkFault> problem)
         return;
     if (problem) {
         m_ended = true;
-        const LinkFault fault{QStringLiteral("chat bridge not started: ") + problem->why,
-                              problem->advice};
-        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + fault.text();
+        const LinkFault fault{u"chat bridge not started: " + problem->why, problem->advice};
+        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + toQString(fault.text());
         if (m_events)
             m_events->linkFailed(fault);
         else
@@ -53,39 +53,48 @@ void WineBridge::call(Waiting waiting)
     m_waiting = std::move(waiting);
 }
 
-void WineBridge::initDde(const QByteArray& title, LibraryEvents& events, Returned returned)
+void WineBridge::initDde(std::string_view title, LibraryEvents& events, Returned returned)
 {
     m_events = &events;
     if (m_untold)
         events.linkFailed(*std::exchange(m_untold, std::nullopt));
-    call({[this, title, returned](ChatLibrary& bridge) { bridge.initDde(title, *this, returned); },
+    call({[this, title = std::string(title), returned](ChatLibrary& bridge) {
+              bridge.initDde(title, *this, returned);
+          },
           returned});
 }
 
-void WineBridge::dapiRegister(const QByteArray& title, Returned returned)
+void WineBridge::dapiRegister(std::string_view title, Returned returned)
 {
-    call({[title, returned](ChatLibrary& bridge) { bridge.dapiRegister(title, returned); },
+    call({[title = std::string(title), returned](ChatLibrary& bridge) {
+              bridge.dapiRegister(title, returned);
+          },
           returned});
 }
 
-void WineBridge::dapiGetAllText(const QByteArray& title, Returned returned)
+void WineBridge::dapiGetAllText(std::string_view title, Returned returned)
 {
-    call({[title, returned](ChatLibrary& bridge) { bridge.dapiGetAllText(title, returned); },
+    call({[title = std::string(title), returned](ChatLibrary& bridge) {
+              bridge.dapiGetAllText(title, returned);
+          },
           returned});
 }
 
-void WineBridge::dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                                 QByteArray text, CommunicateReturned returned)
+void WineBridge::dapiCommunicate(std::string_view title, std::int32_t number, std::string target,
+                                 std::string text, CommunicateReturned returned)
 {
-    call({[=](ChatLibrary& bridge) {
+    // The call may wait for Wine's answer, so it keeps a title of its own.
+    call({[=, title = std::string(title)](ChatLibrary& bridge) {
               bridge.dapiCommunicate(title, number, target, text, returned);
           },
           [=] { returned(target, text); }});
 }
 
-void WineBridge::dapiUnregister(const QByteArray& title, Returned returned)
+void WineBridge::dapiUnregister(std::string_view title, Returned returned)
 {
-    call({[title, returned](ChatLibrary& bridge) { bridge.dapiUnregister(title, returned); },
+    call({[title = std::string(title), returned](ChatLibrary& bridge) {
+              bridge.dapiUnregister(title, returned);
+          },
           returned});
 }
 
@@ -109,19 +118,19 @@ void WineBridge::abandonCall()
     std::exchange(m_waiting, std::nullopt)->undone();
 }
 
-void WineBridge::statusReported(QByteArrayView status)
+void WineBridge::statusReported(std::string_view status)
 {
     if (m_events)
         m_events->statusReported(status);
 }
 
-void WineBridge::ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other)
+void WineBridge::ignoredReported(std::string_view text, std::int32_t number, std::string_view other)
 {
     if (m_events)
         m_events->ignoredReported(text, number, other);
 }
 
-void WineBridge::textDelivered(QByteArrayView text)
+void WineBridge::textDelivered(std::string_view text)
 {
     if (m_events)
         m_events->textDelivered(text);
@@ -135,8 +144,10 @@ void WineBridge::linkFailed(const LinkFault& fault)
         // the chat library.
         const QStringList said = m_bridge->lastErrorLines();
         const WinePrefix prefix = WinePrefix::inUse(m_start.winePrefix, m_start.libraryPath);
-        told.advice = winePrefixAdvice(said, prefix).value_or(winePrefixNote(said, prefix));
-        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + told.advice;
+        const QString advice =
+            winePrefixAdvice(said, prefix).value_or(winePrefixNote(said, prefix));
+        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + advice;
+        told.advice = toU16String(advice);
     }
     if (m_events)
         m_events->linkFailed(told);

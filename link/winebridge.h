@@ -35,12 +35,12 @@ public:
     explicit WineBridge(Start start);
     ~WineBridge() override;
 
-    void initDde(const QByteArray& title, LibraryEvents& events, Returned returned) override;
-    void dapiRegister(const QByteArray& title, Returned returned) override;
-    void dapiGetAllText(const QByteArray& title, Returned returned) override;
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                         QByteArray text, CommunicateReturned returned) override;
-    void dapiUnregister(const QByteArray& title, Returned returned) override;
+    void initDde(std::string_view title, LibraryEvents& events, Returned returned) override;
+    void dapiRegister(std::string_view title, Returned returned) override;
+    void dapiGetAllText(std::string_view title, Returned returned) override;
+    void dapiCommunicate(std::string_view title, std::int32_t number, std::string target,
+                         std::string text, CommunicateReturned returned) override;
+    void dapiUnregister(std::string_view title, Returned returned) override;
     void killDde(Returned returned) override;
     void abandonCall() override;
 
@@ -57,9 +57,10 @@ private:
     void call(Waiting waiting);
     void wineAnswered(std::optional<LinkFault> problem);
 
-    void statusReported(QByteArrayView status) override;
-    void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override;
-    void textDelivered(QByteArrayView text) override;
+    void statusReported(std::string_view status) override;
+    void ignoredReported(std::string_view text, std::int32_t number,
+                         std::string_view other) override;
+    void textDelivered(std::string_view text) override;
     void linkFailed(const LinkFault& fault) override;
 
     Start m_start;

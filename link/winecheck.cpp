@@ -1,4 +1,5 @@
 #include "winecheck.h"
+#include "qtstrings.h"
 
 #include <QProcessEnvironment>
 #include <utility>
@@ -46,14 +47,14 @@ std::optional<LinkFault> WineCheck::problemIn(const QString& wine, const QByteAr
     if (!said.contains(kNo32BitWine))
         return std::nullopt;
     return LinkFault{
-        QStringLiteral("%1 has no 32-bit support (\"%2\"), and the chat bridge is a 32-bit "
-                       "Windows program: the card started no bridge, so it made no Wine prefix, "
-                       "and it runs without a chat link")
-            .arg(wine, QString::fromLocal8Bit(said.trimmed().split('\n').first().trimmed())),
-        QStringLiteral("Install 32-bit Wine, then start the card again:\n\n") +
-            commandBlock({QStringLiteral("sudo dpkg --add-architecture i386"),
-                          QStringLiteral("sudo apt-get update"),
-                          QStringLiteral("sudo apt-get install wine32")})};
+        toU16String(
+            QStringLiteral("%1 has no 32-bit support (\"%2\"), and the chat bridge is a 32-bit "
+                           "Windows program: the card started no bridge, so it made no Wine "
+                           "prefix, and it runs without a chat link")
+                .arg(wine, QString::fromLocal8Bit(said.trimmed().split('\n').first().trimmed()))),
+        u"Install 32-bit Wine, then start the card again:\n\n" +
+            commandBlock({u"sudo dpkg --add-architecture i386", u"sudo apt-get update",
+                          u"sudo apt-get install wine32"})};
 }
 
 void WineCheck::answered()

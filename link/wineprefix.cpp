@@ -1,6 +1,7 @@
 #include "wineprefix.h"
 
 #include "chatlibrary.h"
+#include "qtstrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ std::optional<QString> winePrefixAdvice(const QStringList& wineSaid, const WineP
     const QString otherPrefix =
         QStringLiteral("If the chat client lives in another prefix, name that one instead, with "
                        "its path for PATH:\n\n") +
-        commandBlock({QStringLiteral("hgs-player --wine-prefix PATH --remember")});
+        toQString(commandBlock({u"hgs-player --wine-prefix PATH --remember"}));
     if (said.contains(u"is a 64-bit installation, it cannot be used with a 32-bit wineserver")) {
         const QString refused = QStringLiteral("The Wine prefix %1 is a 64-bit one, and this Wine "
                                                "runs only 32-bit prefixes. ")
@@ -100,7 +101,7 @@ std::optional<QString> winePrefixAdvice(const QStringList& wineSaid, const WineP
         const QString wine64 =
             QStringLiteral("install 64-bit Wine beside the 32-bit one (together they run the "
                            "32-bit bridge in a 64-bit prefix):\n\n") +
-            commandBlock({QStringLiteral("sudo apt-get install wine64")});
+            toQString(commandBlock({u"sudo apt-get install wine64"}));
         if (prefix.holdsChatClient)
             return refused + QStringLiteral("The chat client is in it, so keep it, and ") + wine64 +
                    QStringLiteral("\n\nThen start the card again.");
@@ -109,7 +110,7 @@ std::optional<QString> winePrefixAdvice(const QStringList& wineSaid, const WineP
                               "may have made it. If nothing of yours is in it, remove it (the "
                               "card's next start makes it anew, as a prefix that this Wine "
                               "runs):\n\n") +
-               commandBlock({QStringLiteral("rm -rf ") + path}) +
+               toQString(commandBlock({toU16String(QStringLiteral("rm -rf ") + path)})) +
                QStringLiteral("\n\nOr keep it, and ") + wine64 + QStringLiteral("\n\n") +
                otherPrefix;
     }
@@ -118,7 +119,8 @@ std::optional<QString> winePrefixAdvice(const QStringList& wineSaid, const WineP
                               "user (a start with sudo may have made it). If it is yours, take it "
                               "back:\n\n")
                    .arg(path) +
-               commandBlock({QStringLiteral("sudo chown -R \"$USER\": ") + path}) +
+               toQString(commandBlock(
+                   {toU16String(QStringLiteral("sudo chown -R \"$USER\": ") + path)})) +
                QStringLiteral("\n\n") + otherPrefix;
     return std::nullopt;
 }

@@ -3,11 +3,13 @@
 #include "cardoptions.h"
 #include "cardstyle.h"
 #include "chatlink.h"
+#include "codepage.h"
 #include "desktopidentity.h"
 #include "displayprobe.h"
 #include "hgs_playercard.h"
 #include "linklog.h"
 #include "playersettings.h"
+#include "qteventloop.h"
 #include "terminationsignals.h"
 
 #include <QApplication>
@@ -128,7 +130,8 @@ int main(int argc, char* argv[])
     hgs::PlayerSettings settings;
     const hgs::LinkOptions given = startFromCommandLine(settings);
     hgs::ChosenLink chosen = hgs::chooseLink(settings, given);
-    hgs::ChatLink link(chosen.library());
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(chosen.library(), loop, hgs::codepage::ansiCodePage());
     hgs::HGS_PlayerCard window(link);
     QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

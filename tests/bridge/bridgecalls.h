@@ -3,6 +3,7 @@
 // returned.
 
 #include "chatlibrary.h"
+#include "qtstrings.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -40,15 +41,16 @@ struct Communicated {
 
 // DapiCommunicate, waited for: the copies as the library left them, or nothing when the call
 // did not return.
-inline std::optional<Communicated> communicate(ChatLibrary& bridge, const QByteArray& title,
+inline std::optional<Communicated> communicate(ChatLibrary& bridge, std::string_view title,
                                                std::int32_t number, QByteArray target,
                                                QByteArray text,
                                                std::chrono::milliseconds within = kCallWait)
 {
     const auto result = std::make_shared<std::optional<Communicated>>();
-    bridge.dapiCommunicate(title, number, std::move(target), std::move(text),
-                           [result](QByteArray target, QByteArray text) {
-                               result->emplace(Communicated{std::move(target), std::move(text)});
+    bridge.dapiCommunicate(title, number, target.toStdString(), text.toStdString(),
+                           [result](std::string target, std::string text) {
+                               result->emplace(Communicated{QByteArray::fromStdString(target),
+                                                            QByteArray::fromStdString(text)});
                            });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, int(within.count())))
         return std::nullopt;

@@ -2,6 +2,7 @@
 // LibraryEvents that keep every callback as it came, bytes and all.
 
 #include "chatlibrary.h"
+#include "qtstrings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,16 +26,24 @@ struct RecordingEvents final : LibraryEvents {
         QByteArray other;
     };
 
-    void statusReported(QByteArrayView status) override { statuses << status.toByteArray(); }
-    void ignoredReported(QByteArrayView text, std::int32_t number, QByteArrayView other) override
+    void statusReported(std::string_view status) override
     {
-        ignored << Ignored{text.toByteArray(), number, other.toByteArray()};
+        statuses << toByteArrayView(status).toByteArray();
     }
-    void textDelivered(QByteArrayView text) override { texts << text.toByteArray(); }
+    void ignoredReported(std::string_view text, std::int32_t number,
+                         std::string_view other) override
+    {
+        ignored << Ignored{toByteArrayView(text).toByteArray(), number,
+                           toByteArrayView(other).toByteArray()};
+    }
+    void textDelivered(std::string_view text) override
+    {
+        texts << toByteArrayView(text).toByteArray();
+    }
     void linkFailed(const LinkFault& fault) override
     {
-        failures << fault.why;
-        advice << fault.advice;
+        failures << toQString(fault.why);
+        advice << toQString(fault.advice);
     }
 
     QList<QByteArray> statuses;

@@ -26,7 +26,7 @@ using hgs::testing::toldLine;
 namespace {
 
 constexpr std::chrono::milliseconds kShort{300};
-const QByteArray kTitle = "HGS_Player";
+constexpr std::string_view kTitle = "HGS_Player";
 
 QByteArray bytesOf(std::initializer_list<Frame> frames)
 {
@@ -51,7 +51,7 @@ const Frame kEnd{Kind::CallEnd, {0}, {}};
 
 int requestBytes(Kind kind)
 {
-    return int(bytesOf({{kind, {}, {kTitle.toStdString()}}}).size());
+    return int(bytesOf({{kind, {}, {std::string(kTitle)}}}).size());
 }
 
 } // namespace
@@ -369,8 +369,9 @@ void BridgedLibraryTest::brokenBridgeEndsTheLink()
     // From now on every call does nothing, at once.
     QVERIFY(returnsAtOnce([&](Returned returned) { bridge.dapiRegister(kTitle, returned); }));
     std::optional<hgs::testing::Communicated> communicated;
-    bridge.dapiCommunicate(kTitle, 2, "Truffle", "roll", [&](QByteArray target, QByteArray text) {
-        communicated.emplace(hgs::testing::Communicated{target, text});
+    bridge.dapiCommunicate(kTitle, 2, "Truffle", "roll", [&](std::string target, std::string text) {
+        communicated.emplace(hgs::testing::Communicated{QByteArray::fromStdString(target),
+                                                        QByteArray::fromStdString(text)});
     });
     QVERIFY(communicated);
     QCOMPARE(communicated->target, QByteArray("Truffle"));

@@ -2,6 +2,7 @@
 // library path as the bridge sees it.
 
 #include "librarychoice.h"
+#include "qtstrings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,7 +123,7 @@ void LibraryChoiceTest::command()
         QCOMPARE(got, expected);
     } else {
         const auto& fault = std::get<hgs::LinkFault>(command);
-        QCOMPARE((QStringList{fault.why, fault.advice}), expected);
+        QCOMPARE((QStringList{hgs::toQString(fault.why), hgs::toQString(fault.advice)}), expected);
     }
 }
 
@@ -136,8 +137,8 @@ void LibraryChoiceTest::noWineAnywhere()
     qputenv("PATH", path);
     QVERIFY(std::holds_alternative<hgs::LinkFault>(command));
     const auto& fault = std::get<hgs::LinkFault>(command);
-    QCOMPARE(fault.why, QStringLiteral("wine not found"));
-    QCOMPARE(fault.advice,
+    QCOMPARE(hgs::toQString(fault.why), QStringLiteral("wine not found"));
+    QCOMPARE(hgs::toQString(fault.advice),
              QStringLiteral("The chat bridge needs Wine, with its 32-bit part. On Debian, install "
                             "it, then start the card again:\n"
                             "\n"

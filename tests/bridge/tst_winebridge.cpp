@@ -7,8 +7,11 @@
 #include "bridgedlibrary.h"
 #include "card.h"
 #include "chatlink.h"
+#include "codepage.h"
+#include "fakeeventloop.h"
 #include "hogsnort.h"
 #include "librarychoice.h"
+#include "qteventloop.h"
 #include "recordingevents.h"
 #include "stderrcapture.h"
 #include "winetests.h"
@@ -36,7 +39,7 @@ using hgs::testing::toldLine;
 
 namespace {
 
-const QByteArray kTitle = "HGS_Player";
+constexpr std::string_view kTitle = "HGS_Player";
 // The first throw of this seed loses the turn, the next one scores.
 constexpr std::uint32_t kSeed = 24;
 constexpr int kMostRolls = 50;
@@ -219,13 +222,12 @@ void WineBridgeTest::sendRepeatsWhileSix()
     QFETCH(int, attempts);
     auto bridge = start(QStringLiteral(HGS_ECHO_LIBRARY));
     // Busy answers are counted here, not waited out.
-    hgs::ChatLink link(*bridge, [](std::chrono::milliseconds, std::function<void()> over) {
-        QTimer::singleShot(0, std::move(over));
-    });
+    hgs::testing::FakeEventLoop loop;
+    hgs::ChatLink link(*bridge, loop, hgs::codepage::ansiCodePage());
     int delivered = 0;
-    link.setChatTextReceiver([&](QByteArrayView) { ++delivered; });
+    link.setChatTextReceiver([&](std::string_view) { ++delivered; });
     QVERIFY(finishes(link.openChatLink()));
-    QVERIFY(finishes(link.sendToHost(QStringLiteral("Truffle"), status)));
+    QVERIFY(finishes(link.sendToHost(u"Truffle", status.toStdU16String())));
     QCOMPARE(delivered, attempts);
     QVERIFY(finishes(link.closeChatLink()));
 }
@@ -266,7 +268,8 @@ void WineBridgeTest::bridgeDiesInACall()
     const qint64 pid = bridge->processId();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(returns([&](Returned returned) { bridge->dapiGetAllText(how, returned); }));
+    QVERIFY(returns(
+        [&](Returned returned) { bridge->dapiGetAllText(hgs::toStringView(how), returned); }));
     // At once, not at the end of the wait for an answer.
     QVERIFY(clock.elapsed() < 5000);
     // What came before the end is kept; then the link is over.
@@ -389,7 +392,8 @@ void WineBridgeTest::endWaitsForTheCallUnderWay()
         lines.removeAll(QByteArray());
         return lines;
     };
-    hgs::ChatLink link(*bridge);
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(*bridge, loop, hgs::codepage::ansiCodePage());
     hgs::Card card(link, dir.filePath(QStringLiteral("temp.tmp")));
     QStringList messages;
     connect(&card, &hgs::Card::messageForPlayer, this,
@@ -452,7 +456,8 @@ void WineBridgeTest::wholeGameAgainstTheRoom()
     QVERIFY(scratch.isValid());
 
     auto bridge = start(QStringLiteral(HGS_WINDOWS_ROOM));
-    hgs::ChatLink link(*bridge);
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(*bridge, loop, hgs::codepage::ansiCodePage());
     hgs::Card card(link, scratch.filePath(QStringLiteral("temp.tmp")));
     // The player closes every message as it comes.
     QStringList messages;

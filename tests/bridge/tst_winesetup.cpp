@@ -3,6 +3,7 @@
 // starts; Wine's last lines kept; and what the player is told about the prefix.
 
 #include "lastlines.h"
+#include "qtstrings.h"
 #include "recordingevents.h"
 #include "winebridge.h"
 #include "winecheck.h"
@@ -49,7 +50,7 @@ QString writeWine(const QString& folder, const QByteArray& name, const QByteArra
 // `command` as the box keeps it whole: a line of its own, indented.
 QString commandLine(const QString& command)
 {
-    return u'\n' + hgs::texts::kCommandIndent.toString() + command + u'\n';
+    return u'\n' + hgs::toQString(hgs::texts::kCommandIndent) + command + u'\n';
 }
 
 // Whether `parts` are in `text` in this order; a command line may end the text.
@@ -160,18 +161,19 @@ void WineSetupTest::wineIsAskedFirst()
 
     QCOMPARE(answer->has_value(), refused);
     if (refused) {
-        const hgs::LinkFault& fault = answer->value();
-        QVERIFY2(fault.why.contains(
-                     wine + QStringLiteral(" has no 32-bit support (\"it looks like wine32 is "
-                                           "missing, you should install it.\")")),
-                 qPrintable(fault.why));
+        const hgs::LinkFault& told = answer->value();
+        const QString why = hgs::toQString(told.why);
+        QVERIFY2(
+            why.contains(wine + QStringLiteral(" has no 32-bit support (\"it looks like wine32 is "
+                                               "missing, you should install it.\")")),
+            qPrintable(why));
         QString missing;
-        QVERIFY2(inOrder(fault.advice,
+        QVERIFY2(inOrder(hgs::toQString(told.advice),
                          {QStringLiteral("Install 32-bit Wine, then start the card again:\n"),
                           commandLine(QStringLiteral("sudo dpkg --add-architecture i386")) +
-                              hgs::texts::kCommandIndent.toString() +
+                              hgs::toQString(hgs::texts::kCommandIndent) +
                               QStringLiteral("sudo apt-get update\n") +
-                              hgs::texts::kCommandIndent.toString() +
+                              hgs::toQString(hgs::texts::kCommandIndent) +
                               QStringLiteral("sudo apt-get install wine32\n")},
                          missing),
                  qPrintable(missing));
@@ -368,7 +370,9 @@ void WineSetupTest::bridgeThatWineEnds()
 
     // Every such fault comes with its own advice, about Wine and the prefix.
     QVERIFY(!events.advice.first().isEmpty());
-    const QString failure = hgs::LinkFault{events.failures.first(), events.advice.first()}.text();
+    const QString failure = hgs::toQString(hgs::LinkFault{events.failures.first().toStdU16String(),
+                                                          events.advice.first().toStdU16String()}
+                                               .text());
     QString missing;
     QVERIFY2(inOrder(failure, told, missing), qPrintable(missing));
     QCOMPARE(QFileInfo::exists(prefix), prefixMade);

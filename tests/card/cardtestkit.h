@@ -8,6 +8,7 @@
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
+#include "fakeeventloop.h"
 
 #include <QFile>
 #include <QObject>
@@ -65,9 +66,9 @@ inline QString rollReport(const QString& sender, const QString& pig1, const QStr
 }
 
 // The chat text as the library delivers it: lines ending in CR LF, in the code page.
-inline QByteArray chatText(const QStringList& lines)
+inline std::string chatText(const QStringList& lines)
 {
-    return codepage::encode(lines.join(QStringLiteral("\r\n")));
+    return codepage::encode(lines.join(QStringLiteral("\r\n"))).toStdString();
 }
 
 // What the card told its window: the states it showed and the messages, each answered at once
@@ -117,7 +118,8 @@ struct CardRig {
 
     FakeChatLibrary bridge;
     // Busy answers are not waited out here.
-    ChatLink link{bridge, [](std::chrono::milliseconds, std::function<void()> over) { over(); }};
+    FakeEventLoop loop;
+    ChatLink link{bridge, loop, codepage::ansiCodePage()};
     Card card;
     RecordingScreen screen{card};
 };

@@ -1,4 +1,8 @@
 #include "cardtestkit.h"
+#include "codepage.h"
+#include "fakelibraryviews.h"
+#include "qteventloop.h"
+#include "qtstrings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,8 +18,8 @@ struct EventLog {
     explicit EventLog(CardRig& rig)
     {
         rig.bridge.onFetch = [this] { events.append(QStringLiteral("fetch")); };
-        rig.bridge.onSend = [this](const QByteArray& target, const QByteArray&) {
-            events.append(QStringLiteral("send ") + QString::fromLatin1(target));
+        rig.bridge.onSend = [this](const std::string& target, const std::string&) {
+            events.append(QStringLiteral("send ") + QString::fromStdString(target));
         };
         rig.screen.onMessage = [this](const QString& text) {
             events.append(QStringLiteral("box ") + text);
@@ -43,14 +47,16 @@ struct HeldWaitRig {
     HeldWaitRig()
     {
         library.statuses.assign({"6", "0"});
+        loop.holdRuns = true;
         card.open();
     }
 
+    // Lets the held wait go on.
+    void waitOver() { QCOMPARE(loop.runHeld(), 1); }
+
     FakeChatLibrary library;
-    std::function<void()> waitOver;
-    ChatLink link{library, [this](std::chrono::milliseconds, std::function<void()> over) {
-                      waitOver = std::move(over);
-                  }};
+    FakeEventLoop loop;
+    ChatLink link{library, loop, codepage::ansiCodePage()};
     Card card{link, withHost(QStringLiteral("Hoggy"))};
     RecordingScreen screen{card};
 };
@@ -152,12 +158,12 @@ private slots:
 
         runCommand(rig.card, command);
 
-        const QList<std::pair<QByteArray, QByteArray>> sends = rig.bridge.sends();
+        const QList<std::pair<QByteArray, QByteArray>> sends = sendsOf(rig.bridge);
         QCOMPARE(sends.size(), 1);
         QCOMPARE(sends.first().first, QByteArray("Hoggy"));
         QCOMPARE(sends.first().second, bytes);
         QCOMPARE(rig.bridge.calls.back().function,
-                 command == "register" ? "DapiCommunicate" : "DapiGetAllText");
+                 std::string(command == "register" ? "DapiCommunicate" : "DapiGetAllText"));
     }
 
     // A roll's report that the host writes while the roll is sent is on the card at once.
@@ -166,7 +172,7 @@ private slots:
         CardRig rig(withHost(QStringLiteral("Hoggy")));
         const QStringList chat{announcement("Hoggy"), confirmation("Hoggy", "Bob")};
         rig.bridge.chatText = chatText(chat);
-        rig.bridge.onSend = [&](const QByteArray&, const QByteArray&) {
+        rig.bridge.onSend = [&](const std::string&, const std::string&) {
             rig.bridge.chatText =
                 chatText(chat + QStringList{rollReport("Hoggy", "0", "2", "2", "5")});
         };
@@ -225,8 +231,8 @@ private slots:
         rig.library.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
         QStringList events;
         rig.library.onFetch = [&] { events.append(QStringLiteral("fetch")); };
-        rig.library.onSend = [&](const QByteArray&, const QByteArray& text) {
-            events.append(QStringLiteral("send ") + codepage::decode(text));
+        rig.library.onSend = [&](const std::string&, const std::string& text) {
+            events.append(QStringLiteral("send ") + codepage::decode(toByteArrayView(text)));
         };
 
         card.roll();
@@ -262,7 +268,7 @@ private slots:
 
         QCOMPARE(ended, 1);
         QVERIFY(!card.isBusy());
-        QCOMPARE(rig.library.functionNames(),
+        QCOMPARE(functionNamesOf(rig.library),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiCommunicate", "DapiUnregister",
                                  "KillDDE"}));
         QVERIFY(rig.screen.messages.isEmpty());
@@ -289,7 +295,8 @@ private slots:
         QFETCH(int, returnsAfter);
         FakeChatLibrary library;
         library.holdFetch = true;
-        ChatLink link(library);
+        hgs::QtEventLoop loop;
+        ChatLink link(library, loop, hgs::codepage::ansiCodePage());
         Card card(link);
         RecordingScreen screen(card);
         QSignalSpy ended(&card, &Card::ended);
@@ -298,7 +305,7 @@ private slots:
         QVERIFY(library.fetchHeld());
 
         card.end();
-        QCOMPARE(library.functionNames(),
+        QCOMPARE(functionNamesOf(library),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText"}));
         QVERIFY(ended.isEmpty());
         if (returnsAfter >= 0) {
@@ -313,7 +320,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 2000);
         }
 
-        QTEST(library.functionNames(), "calls");
+        QTEST(functionNamesOf(library), "calls");
         QTEST(library.givenUp, "givenUp");
         QVERIFY(screen.messages.isEmpty());
         QCOMPARE(screen.statesShown, 0);
@@ -349,7 +356,8 @@ private slots:
         FakeChatLibrary library;
         if (fromTheEventLoop)
             library.statuses.assign({"6", "0"});
-        ChatLink link(library);
+        hgs::QtEventLoop loop;
+        ChatLink link(library, loop, hgs::codepage::ansiCodePage());
         Card card(link);
         QSignalSpy ended(&card, &Card::ended);
         QSignalSpy withdrawn(&card, &Card::messageWithdrawn);
@@ -372,13 +380,13 @@ private slots:
 
         QTRY_COMPARE(ended.size(), 1);
         QVERIFY(!card.isBusy());
-        QTEST(library.functionNames(), "calls");
+        QTEST(functionNamesOf(library), "calls");
         QTEST(boxes, "boxes");
         QCOMPARE(withdrawn.size(), signal == "message" ? 1 : 0);
         // Nothing of the command, and no request, runs after the end.
         card.update();
         QTest::qWait(50);
-        QTEST(library.functionNames(), "calls");
+        QTEST(functionNamesOf(library), "calls");
         QCOMPARE(ended.size(), 1);
     }
 
@@ -419,7 +427,7 @@ private slots:
         rig.card.update();
 
         QTRY_VERIFY(!rig.card.isBusy());
-        QTEST(rig.bridge.functionNames(), "calls");
+        QTEST(functionNamesOf(rig.bridge), "calls");
         QCOMPARE(rig.bridge.nestedCalls, 0);
         QCOMPARE(ended.size(), inside.contains("end") ? 1 : 0);
         QVERIFY(rig.screen.messages.isEmpty());
@@ -493,7 +501,7 @@ private slots:
 
         rig.card.update();
 
-        QCOMPARE(rig.bridge.functionNames(),
+        QCOMPARE(functionNamesOf(rig.bridge),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiGetAllText"}));
         QVERIFY(!rig.card.isBusy());
     }
@@ -504,7 +512,7 @@ private slots:
         rig.bridge.chatText = chatText({announcement("Hoggy")});
         rig.card.registerPlayer();
         rig.card.registerPlayer();
-        QCOMPARE(rig.bridge.sends().size(), 2);
+        QCOMPARE(sendsOf(rig.bridge).size(), 2);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "chatlink.h"
 #include "codepage.h"
 #include "inprocesslibrary.h"
+#include "qteventloop.h"
+#include "qtstrings.h"
 #include "recordingwadapi.h"
 #include "stderrcapture.h"
 #include "wadapilibrary.h"
@@ -49,10 +51,12 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
     QVERIFY(library.isLoaded());
 
     InProcessLibrary bridge(library.functions());
-    ChatLink link(bridge);
+    hgs::QtEventLoop loop;
+    ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     QString worldsawaytext;
-    link.setChatTextReceiver(
-        [&](QByteArrayView text) { worldsawaytext = hgs::codepage::decode(text); });
+    link.setChatTextReceiver([&](std::string_view text) {
+        worldsawaytext = hgs::codepage::decode(hgs::toByteArrayView(text));
+    });
     // Only the recording library in LD_LIBRARY_PATH has this function.
     const auto recordingState = reinterpret_cast<testing::RecordingLibrary* (*)()>(
         QLibrary(library.fileName()).resolve("RecordingLibraryState"));
@@ -63,7 +67,7 @@ void WadapiLibraryTest::foundByNameThroughTheLoader()
 
     QVERIFY(waitFor(link.openChatLink()));
     QVERIFY(waitFor(link.fetchChatText()));
-    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.sendToHost(u"Host", u"x")));
     QVERIFY(waitFor(link.closeChatLink()));
 
     QCOMPARE(worldsawaytext, QStringLiteral("chat"));
@@ -85,10 +89,11 @@ void WadapiLibraryTest::missingLibrary()
     QVERIFY2(error.contains(u"\"wadapi\" not found"), qPrintable(error));
 
     InProcessLibrary bridge(library.functions());
-    ChatLink link(bridge);
+    hgs::QtEventLoop loop;
+    ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     QVERIFY(waitFor(link.openChatLink()));
     QVERIFY(waitFor(link.fetchChatText()));
-    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.sendToHost(u"Host", u"x")));
     QVERIFY(waitFor(link.closeChatLink()));
 }
 
@@ -105,9 +110,10 @@ void WadapiLibraryTest::missingFunctions()
     QVERIFY2(error.contains(u"DapiCommunicate, KillDDE"), qPrintable(error));
 
     InProcessLibrary bridge(library.functions());
-    ChatLink link(bridge);
+    hgs::QtEventLoop loop;
+    ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     QVERIFY(waitFor(link.openChatLink()));
-    QVERIFY(waitFor(link.sendToHost(QStringLiteral("Host"), QStringLiteral("x"))));
+    QVERIFY(waitFor(link.sendToHost(u"Host", u"x")));
     QVERIFY(waitFor(link.closeChatLink()));
 }
 

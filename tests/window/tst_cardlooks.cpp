@@ -3,8 +3,10 @@
 
 #include "cardfont.h"
 #include "chatlink.h"
+#include "codepage.h"
 #include "fakechatlibrary.h"
 #include "hgs_playercard.h"
+#include "qteventloop.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -21,9 +23,10 @@ constexpr QRgb kCaptionGrey = 0xffc0c0c0;
 constexpr int kLineHeight = 17;
 
 struct CardRig {
-    CardRig() : link(fake), window(link) {}
+    CardRig() : link(fake, loop, hgs::codepage::ansiCodePage()), window(link) {}
 
     hgs::testing::FakeChatLibrary fake;
+    hgs::QtEventLoop loop;
     hgs::ChatLink link;
     HGS_PlayerCard window;
 };

@@ -4,10 +4,12 @@
 
 #include "cardlayout.h"
 #include "chatlink.h"
+#include "codepage.h"
 #include "fakechatlibrary.h"
 #include "hgs_playercard.h"
 #include "pigart.h"
 #include "pigpictures.h"
+#include "qteventloop.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -83,7 +85,8 @@ struct CardRig {
 
     QPalette saved;
     hgs::testing::FakeChatLibrary fake;
-    hgs::ChatLink link{fake};
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link{fake, loop, hgs::codepage::ansiCodePage()};
     std::optional<HGS_PlayerCard> window;
 };
 

@@ -2,11 +2,13 @@
 // chat link is down, and, once for each player, that it plays in its built-in room.
 
 #include "chatlink.h"
+#include "codepage.h"
 #include "fakechatlibrary.h"
 #include "hgs_playercard.h"
 #include "librarychoice.h"
 #include "messageboxcloser.h"
 #include "playersettings.h"
+#include "qteventloop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +29,8 @@ QStringList boxesAtStart(hgs::ChatLibrary& bridge, hgs::PlayerSettings& settings
                          bool playsInBuiltInRoom, int expected)
 {
     hgs::MessageBoxCloser closer;
-    hgs::ChatLink link(bridge);
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     hgs::HGS_PlayerCard window(link, QDir::temp().filePath(QStringLiteral("hgs-start.tmp")));
     window.load();
     hgs::tellAtStart(window.card(), settings, playsInBuiltInRoom);
@@ -307,7 +310,8 @@ private slots:
         hgs::testing::FakeChatLibrary bridge;
         {
             hgs::PlayerSettings settings(file);
-            hgs::ChatLink link(bridge);
+            hgs::QtEventLoop loop;
+            hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
             hgs::HGS_PlayerCard window(link,
                                        QDir::temp().filePath(QStringLiteral("hgs-start.tmp")));
             window.load();

@@ -7,12 +7,15 @@
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
+#include "fakelibraryviews.h"
 #include "hgs_playercard.h"
 #include "librarychoice.h"
 #include "messagebox.h"
 #include "messageboxcloser.h"
 #include "pigimage.h"
 #include "pigpictures.h"
+#include "qteventloop.h"
+#include "qtstrings.h"
 #include "winecheck.h"
 #include "wineprefix.h"
 
@@ -69,12 +72,12 @@ public:
     bool holdRegister = false;
     Returned heldRegister;
 
-    void initDde(const QByteArray& title, hgs::LibraryEvents& events, Returned returned) override
+    void initDde(std::string_view title, hgs::LibraryEvents& events, Returned returned) override
     {
         note("InitDDE");
         m_inner.initDde(title, events, std::move(returned));
     }
-    void dapiRegister(const QByteArray& title, Returned returned) override
+    void dapiRegister(std::string_view title, Returned returned) override
     {
         note("DapiRegister");
         if (holdRegister)
@@ -82,19 +85,19 @@ public:
         else
             m_inner.dapiRegister(title, std::move(returned));
     }
-    void dapiGetAllText(const QByteArray& title, Returned returned) override
+    void dapiGetAllText(std::string_view title, Returned returned) override
     {
         note("DapiGetAllText");
         m_inner.dapiGetAllText(title, std::move(returned));
     }
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                         QByteArray text, CommunicateReturned returned) override
+    void dapiCommunicate(std::string_view title, std::int32_t number, std::string target,
+                         std::string text, CommunicateReturned returned) override
     {
         note("DapiCommunicate");
         m_inner.dapiCommunicate(title, number, std::move(target), std::move(text),
                                 std::move(returned));
     }
-    void dapiUnregister(const QByteArray& title, Returned returned) override
+    void dapiUnregister(std::string_view title, Returned returned) override
     {
         note("DapiUnregister");
         m_inner.dapiUnregister(title, std::move(returned));
@@ -116,7 +119,10 @@ private:
 
 // A card window over the scripted library, with its message boxes answered.
 struct CardRig {
-    CardRig() : watched(fake), link(watched), window(link) { watched.window = &window; }
+    CardRig() : watched(fake), link(watched, loop, hgs::codepage::ansiCodePage()), window(link)
+    {
+        watched.window = &window;
+    }
 
     template <typename Widget = QWidget> Widget* control(const QString& name)
     {
@@ -136,6 +142,7 @@ struct CardRig {
 
     FakeChatLibrary fake;
     WatchedBridge watched;
+    hgs::QtEventLoop loop;
     hgs::ChatLink link;
     HGS_PlayerCard window;
     hgs::MessageBoxCloser closer;
@@ -427,7 +434,7 @@ void PlayerCardTest::focusCyclesThroughTheFourButtons()
     }
     // Nothing is sent when Enter is pressed on the card: there is no default button.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(rig.fake.functionNames(), QList<QByteArray>({"InitDDE", "DapiRegister"}));
+    QCOMPARE(functionNamesOf(rig.fake), QList<QByteArray>({"InitDDE", "DapiRegister"}));
 }
 
 void PlayerCardTest::startLook()
@@ -562,20 +569,19 @@ void PlayerCardTest::messageBoxOverTheCard_data()
     const QString exited = QStringLiteral(
         "chat bridge ended: the bridge exited (exit code 1) before it answered; the card runs "
         "without a chat link");
-    QTest::newRow("link down") << QString() << hgs::LinkFault{exited}
+    QTest::newRow("link down") << QString() << hgs::LinkFault{exited.toStdU16String()}
                                << exited + QStringLiteral("\n\n") +
                                       QStringView(hgs::texts::kLinkAdvice).toString();
 
     // The Wine faults bring their own advice, and the box shows that alone.
     const auto fault = [](const char* tag, const hgs::LinkFault& told) {
-        QTest::newRow(tag) << QString() << told << told.text();
+        QTest::newRow(tag) << QString() << told << hgs::toQString(told.text());
     };
     const std::optional<hgs::LinkFault> no32Bit =
         hgs::WineCheck::problemIn(QStringLiteral("/usr/bin/wine"),
                                   "it looks like wine32 is missing, you should install it.\n");
     QVERIFY(no32Bit);
-    fault("no 32-bit Wine",
-          {QStringLiteral("chat bridge not started: ") + no32Bit->why, no32Bit->advice});
+    fault("no 32-bit Wine", {u"chat bridge not started: " + no32Bit->why, no32Bit->advice});
 
     // A bridge found, and no Wine on the PATH.
     QTemporaryDir bridgeFolder;
@@ -592,7 +598,7 @@ void PlayerCardTest::messageBoxOverTheCard_data()
         qputenv("HGS_WINE", hgsWine);
     QVERIFY(std::holds_alternative<hgs::LinkFault>(noWine));
     hgs::LinkFault wineNotFound = std::get<hgs::LinkFault>(noWine);
-    wineNotFound.why += QStringLiteral("; the card runs without a chat link");
+    wineNotFound.why += u"; the card runs without a chat link";
     fault("wine not found", wineNotFound);
 
     const QString saidFirst = exited + QStringLiteral(". Its last lines on standard error:\n");
@@ -600,9 +606,10 @@ void PlayerCardTest::messageBoxOverTheCard_data()
                                  bool holdsChatClient) {
         const QStringList lines{said.arg(prefix)};
         const hgs::WinePrefix where{prefix, holdsChatClient};
-        fault(tag,
-              {saidFirst + lines.first(),
-               hgs::winePrefixAdvice(lines, where).value_or(hgs::winePrefixNote(lines, where))});
+        fault(tag, {(saidFirst + lines.first()).toStdU16String(),
+                    hgs::winePrefixAdvice(lines, where)
+                        .value_or(hgs::winePrefixNote(lines, where))
+                        .toStdU16String()});
     };
     const QString refused =
         QStringLiteral("wine: '%1' is a 64-bit installation, it cannot be used with a 32-bit "
@@ -629,7 +636,7 @@ void PlayerCardTest::messageBoxOverTheCard()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     ShownBox shown;
     rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
-    if (fault.why.isEmpty())
+    if (fault.why.empty())
         rig.window.card().tell(message);
     else
         rig.window.card().tellLinkFailure(fault);
@@ -682,13 +689,13 @@ void PlayerCardTest::loadOpensTheLinkAndNothingElse()
     QVERIFY(rig.fake.calls.empty());
     rig.window.load();
     const QList<QByteArray> opening{"InitDDE", "DapiRegister"};
-    QCOMPARE(rig.fake.functionNames(), opening);
-    QCOMPARE(rig.fake.calls.front().texts, QList<QByteArray>({"HGS_Player"}));
+    QCOMPARE(functionNamesOf(rig.fake), opening);
+    QCOMPARE(textsOf(rig.fake.calls.front()), QList<QByteArray>({"HGS_Player"}));
 
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     rig.window.load();
-    QCOMPARE(rig.fake.functionNames(), opening);
+    QCOMPARE(functionNamesOf(rig.fake), opening);
     QCOMPARE(rig.watched.visibleAt.first(), std::make_pair(QByteArray("InitDDE"), false));
     QCOMPARE(rig.window.cardState().host, QStringLiteral("_"));
 }
@@ -698,7 +705,7 @@ void PlayerCardTest::loadOpensTheLinkAndNothingElse()
 void PlayerCardTest::busyCursorUntilTheLinkIsOpen()
 {
     CardRig rig;
-    rig.fake.chatText = announcementBy(QStringLiteral("Hoggy"));
+    rig.fake.chatText = announcementBy(QStringLiteral("Hoggy")).toStdString();
     rig.watched.holdRegister = true;
     rig.window.load();
     rig.window.show();
@@ -706,14 +713,14 @@ void PlayerCardTest::busyCursorUntilTheLinkIsOpen()
     QCOMPARE(rig.window.cursor().shape(), Qt::BusyCursor);
     QTest::mouseClick(rig.control(QStringLiteral("getanydata")), Qt::LeftButton);
     QTest::qWait(50);
-    QCOMPARE(rig.fake.functionNames(), QList<QByteArray>({"InitDDE", "DapiRegister"}));
+    QCOMPARE(functionNamesOf(rig.fake), QList<QByteArray>({"InitDDE", "DapiRegister"}));
     QVERIFY(rig.watched.heldRegister);
 
     std::exchange(rig.watched.heldRegister, {})();
 
     QTRY_COMPARE(rig.window.cursor().shape(), Qt::ArrowCursor);
     QTRY_COMPARE(rig.closer.seenTexts(), QStringList({"registered"}));
-    QCOMPARE(rig.fake.functionNames(),
+    QCOMPARE(functionNamesOf(rig.fake),
              QList<QByteArray>({"InitDDE", "DapiRegister", "DapiGetAllText"}));
 }
 
@@ -736,7 +743,7 @@ void PlayerCardTest::closeHidesFirstThenClosesTheLink()
 
     QVERIFY(accepted);
     QVERIFY(rig.window.isHidden());
-    QCOMPARE(rig.fake.functionNames(),
+    QCOMPARE(functionNamesOf(rig.fake),
              QList<QByteArray>({"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     QCOMPARE(rig.watched.visibleAt.at(2), std::make_pair(QByteArray("DapiUnregister"), false));
 }
@@ -768,7 +775,7 @@ void PlayerCardTest::buttonRunsItsCommand()
     QFETCH(QList<QByteArray>, calls);
     QFETCH(Sends, sends);
     CardRig rig;
-    rig.fake.chatText = announcementBy(QStringLiteral("Hoggy"));
+    rig.fake.chatText = announcementBy(QStringLiteral("Hoggy")).toStdString();
     rig.window.load();
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
@@ -778,8 +785,8 @@ void PlayerCardTest::buttonRunsItsCommand()
 
     QTRY_VERIFY(!rig.window.card().isBusy());
 
-    QCOMPARE(rig.fake.functionNames(), calls);
-    QCOMPARE(rig.fake.sends(), sends);
+    QCOMPARE(functionNamesOf(rig.fake), calls);
+    QCOMPARE(sendsOf(rig.fake), sends);
     QCOMPARE(rig.closer.seenTexts(), QStringList({"registered"}));
     QCOMPARE(rig.control<QLabel>(QStringLiteral("Hostname"))->text(), QStringLiteral("Hoggy"));
 }
@@ -789,7 +796,7 @@ void PlayerCardTest::hostNameShownAsWrittenInAFixedBox()
     CardRig rig;
     // Wider than the label, with characters that markup or access keys would eat.
     const QString host = QStringLiteral("Hog & <b>Co</b> of the very long avatar names");
-    rig.fake.chatText = announcementBy(host);
+    rig.fake.chatText = announcementBy(host).toStdString();
     rig.window.load();
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));

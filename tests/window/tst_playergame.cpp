@@ -4,11 +4,13 @@
 // than against itself.
 
 #include "chatlink.h"
+#include "codepage.h"
 #include "hgs_playercard.h"
 #include "hogsnort.h"
 #include "inprocesslibrary.h"
 #include "messageboxcloser.h"
 #include "pigpictures.h"
+#include "qteventloop.h"
 #include "wadapilibrary.h"
 
 #include <QAccessible>
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<hgs::WadapiLibrary> m_library;
     std::unique_ptr<hgs::InProcessLibrary> m_inProcess;
+    hgs::QtEventLoop m_loop;
     std::unique_ptr<hgs::ChatLink> m_link;
     std::unique_ptr<hgs::HGS_PlayerCard> m_window;
     std::unique_ptr<hgs::MessageBoxCloser> m_closer;
@@ -65,7 +68,7 @@ void PlayerGameTest::initTestCase()
     m_library = std::make_unique<hgs::WadapiLibrary>(QStringLiteral(HGS_STANDIN_LIBRARY));
     QVERIFY(m_library->isLoaded());
     m_inProcess = std::make_unique<hgs::InProcessLibrary>(m_library->functions());
-    m_link = std::make_unique<hgs::ChatLink>(*m_inProcess);
+    m_link = std::make_unique<hgs::ChatLink>(*m_inProcess, m_loop, hgs::codepage::ansiCodePage());
     m_window = std::make_unique<hgs::HGS_PlayerCard>(
         *m_link, m_scratch->filePath(QStringLiteral("temp.tmp")));
     m_closer = std::make_unique<hgs::MessageBoxCloser>();

@@ -6,7 +6,9 @@
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
+#include "fakelibraryviews.h"
 #include "hgs_playercard.h"
+#include "qteventloop.h"
 #include "terminationsignals.h"
 
 #include <QApplication>
@@ -38,7 +40,8 @@ private slots:
     void idleCardClosesAsByItsCloseBox()
     {
         FakeChatLibrary bridge;
-        hgs::ChatLink link(bridge);
+        hgs::QtEventLoop loop;
+        hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
         HGS_PlayerCard window(link);
         const TerminationSignals termination;
         closeOnSignal(termination, window);
@@ -48,7 +51,7 @@ private slots:
         QCOMPARE(std::raise(SIGTERM), 0);
 
         QTRY_VERIFY(!window.isVisible());
-        QCOMPARE(bridge.functionNames(),
+        QCOMPARE(functionNamesOf(bridge),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     }
 
@@ -57,9 +60,10 @@ private slots:
     void openBoxEndsTheCommandWhereItWaits()
     {
         FakeChatLibrary bridge;
-        bridge.chatText = hgs::codepage::encode(QString::fromUtf16(
-            u"Hoggy: Welcome! Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7\r\n"));
-        hgs::ChatLink link(bridge);
+        bridge.chatText = hgs::codepage::ansiCodePage().encode(
+            u"Hoggy: Welcome! Register now for \u00D7H\u00D6GSN\u00D6RT\u00D7\r\n");
+        hgs::QtEventLoop loop;
+        hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
         HGS_PlayerCard window(link);
         const TerminationSignals termination;
         closeOnSignal(termination, window);
@@ -78,7 +82,7 @@ private slots:
         QTRY_COMPARE(ended.size(), 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!window.isVisible());
-        QCOMPARE(bridge.functionNames(),
+        QCOMPARE(functionNamesOf(bridge),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiUnregister",
                                  "KillDDE"}));
     }
@@ -93,7 +97,8 @@ private slots:
         QCOMPARE(received.size(), 0);
 
         FakeChatLibrary bridge;
-        hgs::ChatLink link(bridge);
+        hgs::QtEventLoop loop;
+        hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
         HGS_PlayerCard window(link);
         closeOnSignal(termination, window);
         QSignalSpy ended(&window.card(), &hgs::Card::ended);
@@ -110,7 +115,8 @@ private slots:
     void secondSignalChangesNothing()
     {
         FakeChatLibrary bridge;
-        hgs::ChatLink link(bridge);
+        hgs::QtEventLoop loop;
+        hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
         HGS_PlayerCard window(link);
         const TerminationSignals termination;
         closeOnSignal(termination, window);
@@ -128,7 +134,7 @@ private slots:
 
         QCOMPARE(ended.size(), 1);
         QVERIFY(!window.isVisible());
-        QCOMPARE(bridge.functionNames(),
+        QCOMPARE(functionNamesOf(bridge),
                  (QByteArrayList{"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
     }
 };

@@ -2,9 +2,11 @@
 // registered, one turn banked, and a scoring roll with both pigs on the card.
 
 #include "chatlink.h"
+#include "codepage.h"
 #include "hgs_playercard.h"
 #include "inprocesslibrary.h"
 #include "messageboxcloser.h"
+#include "qteventloop.h"
 #include "wadapilibrary.h"
 
 #include <QApplication>
@@ -64,7 +66,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     hgs::InProcessLibrary bridge(library.functions());
-    hgs::ChatLink link(bridge);
+    hgs::QtEventLoop loop;
+    hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     QTemporaryDir scratch;
     hgs::HGS_PlayerCard window(link, scratch.filePath(QStringLiteral("temp.tmp")));
     hgs::MessageBoxCloser closer;

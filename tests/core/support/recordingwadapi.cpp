@@ -77,8 +77,9 @@ hgs::testing::RecordingLibrary* RecordingLibraryState()
     return &g_library;
 }
 
-std::int32_t InitDDE(const char* title, hgs::wadapi::StatusCallback status,
-                     hgs::wadapi::IgnoredCallback ignored, hgs::wadapi::TextCallback text)
+std::int32_t WADAPI_CALL InitDDE(const char* title, hgs::wadapi::StatusCallback status,
+                                 hgs::wadapi::IgnoredCallback ignored,
+                                 hgs::wadapi::TextCallback text)
 {
     record({"InitDDE",
             {recordText(title)},
@@ -91,13 +92,13 @@ std::int32_t InitDDE(const char* title, hgs::wadapi::StatusCallback status,
     return 1;
 }
 
-std::int32_t DapiRegister(const char* title)
+std::int32_t WADAPI_CALL DapiRegister(const char* title)
 {
     record({"DapiRegister", {recordText(title)}, 0, {}});
     return 1;
 }
 
-std::int32_t DapiGetAllText(const char* title)
+std::int32_t WADAPI_CALL DapiGetAllText(const char* title)
 {
     record({"DapiGetAllText", {recordText(title)}, 0, {}});
     for (const auto& delivery : g_library.deliveries) {
@@ -118,7 +119,8 @@ std::int32_t DapiGetAllText(const char* title)
 }
 
 #ifndef RECORDING_PARTIAL
-std::int32_t DapiCommunicate(const char* title, std::int32_t number, char* target, char* text)
+std::int32_t WADAPI_CALL DapiCommunicate(const char* title, std::int32_t number, char* target,
+                                         char* text)
 {
     record(
         {"DapiCommunicate", {recordText(title), recordText(target), recordText(text)}, number, {}});
@@ -132,7 +134,7 @@ std::int32_t DapiCommunicate(const char* title, std::int32_t number, char* targe
     return 1;
 }
 
-std::int32_t KillDDE()
+std::int32_t WADAPI_CALL KillDDE()
 {
     record({"KillDDE", {}, 0, {}});
     g_library.status = nullptr;
@@ -142,7 +144,7 @@ std::int32_t KillDDE()
 }
 #endif
 
-std::int32_t DapiUnregister(const char* title)
+std::int32_t WADAPI_CALL DapiUnregister(const char* title)
 {
     record({"DapiUnregister", {recordText(title)}, 0, {}});
     return 1;

@@ -1,21 +1,23 @@
 #include "fakechatlibrary.h"
 
+#include <utility>
+
 namespace hgs::testing {
 
-QList<QByteArray> FakeChatLibrary::functionNames() const
+std::vector<std::string> FakeChatLibrary::functionNames() const
 {
-    QList<QByteArray> names;
+    std::vector<std::string> names;
     for (const BridgeCall& call : calls)
-        names.append(call.function);
+        names.push_back(call.function);
     return names;
 }
 
-QList<std::pair<QByteArray, QByteArray>> FakeChatLibrary::sends() const
+std::vector<std::pair<std::string, std::string>> FakeChatLibrary::sends() const
 {
-    QList<std::pair<QByteArray, QByteArray>> result;
+    std::vector<std::pair<std::string, std::string>> result;
     for (const BridgeCall& call : calls) {
         if (call.function == "DapiCommunicate")
-            result.append({call.texts.at(1), call.texts.at(2)});
+            result.push_back({call.texts.at(1), call.texts.at(2)});
     }
     return result;
 }
@@ -30,26 +32,26 @@ bool FakeChatLibrary::begin(BridgeCall call)
     return true;
 }
 
-void FakeChatLibrary::initDde(const QByteArray& title, LibraryEvents& bridgeEvents,
+void FakeChatLibrary::initDde(std::string_view title, LibraryEvents& bridgeEvents,
                               Returned returned)
 {
-    if (!begin({"InitDDE", {title}}))
+    if (!begin({"InitDDE", {std::string(title)}}))
         return returned();
     events = &bridgeEvents;
-    for (const LinkFault& fault : std::as_const(faults))
+    for (const LinkFault& fault : faults)
         events->linkFailed(fault);
     returned();
 }
 
-void FakeChatLibrary::dapiRegister(const QByteArray& title, Returned returned)
+void FakeChatLibrary::dapiRegister(std::string_view title, Returned returned)
 {
-    begin({"DapiRegister", {title}});
+    begin({"DapiRegister", {std::string(title)}});
     returned();
 }
 
-void FakeChatLibrary::dapiGetAllText(const QByteArray& title, Returned returned)
+void FakeChatLibrary::dapiGetAllText(std::string_view title, Returned returned)
 {
-    if (!begin({"DapiGetAllText", {title}}))
+    if (!begin({"DapiGetAllText", {std::string(title)}}))
         return returned();
     ++m_inside;
     if (onFetch)
@@ -74,14 +76,14 @@ void FakeChatLibrary::fetched(Returned returned)
     returned();
 }
 
-void FakeChatLibrary::dapiCommunicate(const QByteArray& title, std::int32_t number,
-                                      QByteArray target, QByteArray text,
+void FakeChatLibrary::dapiCommunicate(std::string_view title, std::int32_t number,
+                                      std::string target, std::string text,
                                       CommunicateReturned returned)
 {
-    if (!begin({"DapiCommunicate", {title, target, text}, number}))
+    if (!begin({"DapiCommunicate", {std::string(title), target, text}, number}))
         return returned(std::move(target), std::move(text));
     if (events && !statuses.empty()) {
-        const QByteArray status = statuses.front();
+        const std::string status = statuses.front();
         statuses.pop_front();
         events->statusReported(status);
     }
@@ -92,9 +94,9 @@ void FakeChatLibrary::dapiCommunicate(const QByteArray& title, std::int32_t numb
     returned(std::move(target), std::move(text));
 }
 
-void FakeChatLibrary::dapiUnregister(const QByteArray& title, Returned returned)
+void FakeChatLibrary::dapiUnregister(std::string_view title, Returned returned)
 {
-    begin({"DapiUnregister", {title}});
+    begin({"DapiUnregister", {std::string(title)}});
     returned();
 }
 

@@ -4,18 +4,18 @@
 
 #include "chatlibrary.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hgs::testing {
 
 struct BridgeCall {
-    QByteArray function; // "InitDDE", "DapiRegister", ...
-    QList<QByteArray> texts;
+    std::string function; // "InitDDE", "DapiRegister", ...
+    std::vector<std::string> texts;
     std::int32_t number = 0;
 
     bool operator==(const BridgeCall&) const = default;
@@ -24,13 +24,13 @@ struct BridgeCall {
 class FakeChatLibrary final : public ChatLibrary {
 public:
     // Each fetch delivers this text, when set.
-    std::optional<QByteArray> chatText;
+    std::optional<std::string> chatText;
     // Statuses reported by the coming DapiCommunicate attempts, one each; none once used up.
-    std::deque<QByteArray> statuses;
+    std::deque<std::string> statuses;
     // Runs inside every DapiGetAllText before the text is delivered, e.g. to change the chat.
     std::function<void()> onFetch;
     // Runs inside every DapiCommunicate after the status, e.g. to let a host answer.
-    std::function<void(const QByteArray& target, const QByteArray& text)> onSend;
+    std::function<void(const std::string& target, const std::string& text)> onSend;
     // Whether a fetch returns only once the test lets it (returnFetch()), as a library in
     // another process returns later, from the event loop.
     bool holdFetch = false;
@@ -39,12 +39,12 @@ public:
     LibraryEvents* events = nullptr;
 
     // The functions called, in order.
-    QList<QByteArray> functionNames() const;
+    std::vector<std::string> functionNames() const;
     // The (target, text) of every DapiCommunicate call, in order.
-    QList<std::pair<QByteArray, QByteArray>> sends() const;
+    std::vector<std::pair<std::string, std::string>> sends() const;
 
     // Faults told at initDde, as a library that failed to load tells them.
-    QList<LinkFault> faults;
+    std::vector<LinkFault> faults;
     // Calls that began while another was inside the library (in onFetch or onSend): a library
     // that runs the window's messages during its calls lets a click or an end in there.
     int nestedCalls = 0;
@@ -58,12 +58,12 @@ public:
     void returnFetch();
 
     // Every call returns before it returns, as a library in the process does.
-    void initDde(const QByteArray& title, LibraryEvents& bridgeEvents, Returned returned) override;
-    void dapiRegister(const QByteArray& title, Returned returned) override;
-    void dapiGetAllText(const QByteArray& title, Returned returned) override;
-    void dapiCommunicate(const QByteArray& title, std::int32_t number, QByteArray target,
-                         QByteArray text, CommunicateReturned returned) override;
-    void dapiUnregister(const QByteArray& title, Returned returned) override;
+    void initDde(std::string_view title, LibraryEvents& bridgeEvents, Returned returned) override;
+    void dapiRegister(std::string_view title, Returned returned) override;
+    void dapiGetAllText(std::string_view title, Returned returned) override;
+    void dapiCommunicate(std::string_view title, std::int32_t number, std::string target,
+                         std::string text, CommunicateReturned returned) override;
+    void dapiUnregister(std::string_view title, Returned returned) override;
     void killDde(Returned returned) override;
     void abandonCall() override;
 

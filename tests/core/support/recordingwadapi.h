@@ -47,13 +47,15 @@ std::string recordedBytes(const std::string& recorded);
 
 extern "C" {
 hgs::testing::RecordingLibrary* RecordingLibraryState();
-std::int32_t InitDDE(const char* title, hgs::wadapi::StatusCallback status,
-                     hgs::wadapi::IgnoredCallback ignored, hgs::wadapi::TextCallback text);
-std::int32_t DapiRegister(const char* title);
-std::int32_t DapiGetAllText(const char* title);
+std::int32_t WADAPI_CALL InitDDE(const char* title, hgs::wadapi::StatusCallback status,
+                                 hgs::wadapi::IgnoredCallback ignored,
+                                 hgs::wadapi::TextCallback text);
+std::int32_t WADAPI_CALL DapiRegister(const char* title);
+std::int32_t WADAPI_CALL DapiGetAllText(const char* title);
 #ifndef RECORDING_PARTIAL
-std::int32_t DapiCommunicate(const char* title, std::int32_t number, char* target, char* text);
-std::int32_t KillDDE();
+std::int32_t WADAPI_CALL DapiCommunicate(const char* title, std::int32_t number, char* target,
+                                         char* text);
+std::int32_t WADAPI_CALL KillDDE();
 #endif
-std::int32_t DapiUnregister(const char* title);
+std::int32_t WADAPI_CALL DapiUnregister(const char* title);
 }
