@@ -23,9 +23,10 @@ private slots:
     {
         CardRig rig;
         const CardState& state = rig.card.state();
-        QCOMPARE(state.host, "_");
-        QCOMPARE(state.playerName, "_");
-        QCOMPARE((fieldsOf(state) + QStringList{state.totalPoints, state.currentRoll}),
+        QCOMPARE(toQString(state.host), "_");
+        QCOMPARE(toQString(state.playerName), "_");
+        QCOMPARE((fieldsOf(state) +
+                  QStringList{toQString(state.totalPoints), toQString(state.currentRoll)}),
                  QStringList(6, "0"));
         QVERIFY(state.chatLines.isEmpty());
         QCOMPARE(chatTextOf(state), "Text1");
@@ -137,15 +138,15 @@ private slots:
         QFETCH(QString, hostBefore);
         QFETCH(QString, nameBefore);
         CardState start = withHost(hostBefore);
-        start.playerName = nameBefore;
+        start.playerName = toU16String(nameBefore);
         CardRig rig(start);
         rig.bridge.chatText = chatText(chat);
 
         rig.card.update();
         const CardState& state = rig.card.state();
 
-        QTEST(state.host, "hostAfter");
-        QTEST(state.playerName, "nameAfter");
+        QTEST(toQString(state.host), "hostAfter");
+        QTEST(toQString(state.playerName), "nameAfter");
         QTEST(rig.screen.messages, "messages");
         QTEST(fieldsOf(state), "fields");
         QTEST(state.firstPigPicture.has_value(), "displayed");
@@ -158,7 +159,7 @@ private slots:
         QStringList hosts;
         for (int i = 0; i < 4; ++i) {
             rig.card.update();
-            hosts.append(rig.card.state().host);
+            hosts.append(toQString(rig.card.state().host));
         }
         QCOMPARE(hosts, (QStringList{"A", "B", "A", "B"}));
         QCOMPARE(rig.screen.messages, QStringList(4, kRegistered));
@@ -170,15 +171,15 @@ private slots:
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
         rig.card.update(); // learns the host
         rig.card.update(); // learns the name
-        QCOMPARE(rig.card.state().playerName, "Bob");
+        QCOMPARE(toQString(rig.card.state().playerName), "Bob");
 
         rig.bridge.chatText = chatText({announcement("Sow"), confirmation("Sow", "Carl"),
                                         rollReport("Sow", "2", "2", "1", "40")});
         rig.card.update();
         rig.card.update();
-        QCOMPARE(rig.card.state().host, "Sow");
-        QCOMPARE(rig.card.state().playerName, "Bob");
-        QCOMPARE(rig.card.state().totalPoints, "40");
+        QCOMPARE(toQString(rig.card.state().host), "Sow");
+        QCOMPARE(toQString(rig.card.state().playerName), "Bob");
+        QCOMPARE(toQString(rig.card.state().totalPoints), "40");
     }
 
     // Line positions are not limited to 16 bits: the announcement, the confirmation and the
@@ -199,9 +200,9 @@ private slots:
         rig.card.update();
 
         QCOMPARE(rig.card.state().chatLines.count(), chat.size());
-        QCOMPARE(rig.card.state().playerName, "Bob");
+        QCOMPARE(toQString(rig.card.state().playerName), "Bob");
         QCOMPARE(fieldsOf(rig.card.state()), (QStringList{"3", "5", "2", "77"}));
-        QCOMPARE(rig.card.state().currentRoll, "77");
+        QCOMPARE(toQString(rig.card.state().currentRoll), "77");
     }
 };
 

@@ -57,8 +57,10 @@ struct HeldWaitRig {
     FakeChatLibrary library;
     FakeEventLoop loop;
     ChatLink link{library, loop, codepage::ansiCodePage()};
-    Card card{link, withHost(QStringLiteral("Hoggy"))};
-    RecordingScreen screen{card};
+    CardSurroundings around;
+    Card card{link, around.cardLoop, around.scratch, around.news.observer(),
+              withHost(QStringLiteral("Hoggy"))};
+    RecordingScreen screen{around.news, card};
 };
 
 } // namespace
@@ -130,7 +132,8 @@ private slots:
         rig.bridge.chatText = chatText(chat);
         EventLog log(rig);
         rig.screen.onState = [&](const CardState& state) {
-            log.events.append(QStringLiteral("state ") + state.host + u' ' + state.currentRoll);
+            log.events.append(QStringLiteral("state ") + toQString(state.host) + u' ' +
+                              toQString(state.currentRoll));
         };
 
         runCommand(rig.card, command);
@@ -181,7 +184,7 @@ private slots:
 
         QCOMPARE(rig.card.state().firstPigPicture, 0);
         QCOMPARE(rig.card.state().secondPigPicture, 2);
-        QCOMPARE(rig.card.state().currentRoll, "5");
+        QCOMPARE(toQString(rig.card.state().currentRoll), "5");
     }
 
     // A request the chat client stayed too busy for is told, and the command goes on as usual.
@@ -258,7 +261,7 @@ private slots:
         HeldWaitRig rig;
         Card& card = rig.card;
         int ended = 0;
-        QObject::connect(&card, &Card::ended, [&] { ++ended; });
+        QObject::connect(&rig.around.news, &CardSignals::ended, [&] { ++ended; });
         card.roll();
         card.update();
 
@@ -297,9 +300,10 @@ private slots:
         library.holdFetch = true;
         hgs::QtEventLoop loop;
         ChatLink link(library, loop, hgs::codepage::ansiCodePage());
-        Card card(link);
-        RecordingScreen screen(card);
-        QSignalSpy ended(&card, &Card::ended);
+        CardSurroundings around;
+        Card card(link, loop, around.scratch, around.news.observer());
+        RecordingScreen screen(around.news, card);
+        QSignalSpy ended(&around.news, &CardSignals::ended);
         card.open();
         card.update();
         QVERIFY(library.fetchHeld());
@@ -358,11 +362,13 @@ private slots:
             library.statuses.assign({"6", "0"});
         hgs::QtEventLoop loop;
         ChatLink link(library, loop, hgs::codepage::ansiCodePage());
-        Card card(link);
-        QSignalSpy ended(&card, &Card::ended);
-        QSignalSpy withdrawn(&card, &Card::messageWithdrawn);
+        CardSurroundings around;
+        CardSignals& news = around.news;
+        Card card(link, loop, around.scratch, news.observer());
+        QSignalSpy ended(&news, &CardSignals::ended);
+        QSignalSpy withdrawn(&news, &CardSignals::messageWithdrawn);
         int boxes = 0;
-        QObject::connect(&card, &Card::messageForPlayer, &card, [&] {
+        QObject::connect(&news, &CardSignals::messageForPlayer, &news, [&] {
             ++boxes;
             if (signal == "message")
                 card.end();
@@ -370,10 +376,10 @@ private slots:
                 card.messageClosed();
         });
         if (signal == "state")
-            QObject::connect(&card, &Card::stateChanged, &card, &Card::end);
+            QObject::connect(&news, &CardSignals::stateChanged, &news, [&card] { card.end(); });
         card.open();
         if (signal == "idle")
-            QObject::connect(&card, &Card::idle, &card, &Card::end);
+            QObject::connect(&news, &CardSignals::idle, &news, [&card] { card.end(); });
 
         // With no host known, the scan after the send says so in a box.
         card.roll();
@@ -413,7 +419,7 @@ private slots:
         QFETCH(QString, inside);
         CardRig rig(withHost(QStringLiteral("Hoggy")));
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
-        QSignalSpy ended(&rig.card, &Card::ended);
+        QSignalSpy ended(&rig.news, &CardSignals::ended);
         bool delivered = false;
         rig.bridge.onFetch = [&] {
             if (std::exchange(delivered, true))
@@ -444,12 +450,12 @@ private slots:
     {
         QFETCH(bool, endsFirst);
         CardRig rig;
-        QObject::disconnect(&rig.card, &Card::messageForPlayer, nullptr, nullptr);
+        QObject::disconnect(&rig.news, &CardSignals::messageForPlayer, nullptr, nullptr);
         int shown = 0;
-        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card, [&] { ++shown; });
+        QObject::connect(&rig.news, &CardSignals::messageForPlayer, &rig.news, [&] { ++shown; });
         int followed = 0;
 
-        rig.card.tell(QStringLiteral("notice"), [&] { ++followed; });
+        rig.card.tell(u"notice", [&] { ++followed; });
         QTRY_COMPARE(shown, 1);
         QCOMPARE(followed, 0);
         if (endsFirst)
@@ -471,16 +477,17 @@ private slots:
         rig.screen.onMessage = [&](const QString& text) {
             log.events.append(QStringLiteral("box ") + text);
         };
-        QObject::disconnect(&rig.card, &Card::messageForPlayer, nullptr, nullptr);
-        QObject::connect(&rig.card, &Card::messageForPlayer, &rig.card, [&](const QString& text) {
-            log.events.append(QStringLiteral("box ") + text);
-            closeBox = [&] { rig.card.messageClosed(); };
-        });
-        rig.card.tell(QStringLiteral("first"));
+        QObject::disconnect(&rig.news, &CardSignals::messageForPlayer, nullptr, nullptr);
+        QObject::connect(&rig.news, &CardSignals::messageForPlayer, &rig.news,
+                         [&](const QString& text) {
+                             log.events.append(QStringLiteral("box ") + text);
+                             closeBox = [&] { rig.card.messageClosed(); };
+                         });
+        rig.card.tell(u"first");
         QTRY_VERIFY(closeBox);
 
         rig.card.update();
-        rig.card.tell(QStringLiteral("second"));
+        rig.card.tell(u"second");
         std::exchange(closeBox, {})();
         QTRY_VERIFY(closeBox);
         std::exchange(closeBox, {})();
@@ -494,7 +501,7 @@ private slots:
     {
         CardRig rig(withHost(QStringLiteral("Hoggy")));
         int asked = 0;
-        QObject::connect(&rig.card, &Card::idle, &rig.card, [&] {
+        QObject::connect(&rig.news, &CardSignals::idle, &rig.news, [&] {
             if (asked++ == 0)
                 rig.card.update();
         });
