@@ -5,11 +5,14 @@
 
 #include "bridgedlibrary.h"
 #include "card.h"
+#include "cardsignals.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "hgs_playercard.h"
 #include "inprocesslibrary.h"
 #include "qteventloop.h"
+#include "qtstrings.h"
+#include "scratchfile.h"
 #include "synthchat.h"
 #include "wadapilibrary.h"
 
@@ -57,11 +60,11 @@ template <typename Call> void waitFor(Call call)
 }
 
 // Runs a command of the card, or its opening, until the card is idle again.
-template <typename Command> void settle(hgs::Card& card, Command command)
+template <typename Command> void settle(hgs::CardSignals& news, Command command)
 {
     bool idle = false;
     const QMetaObject::Connection connection =
-        QObject::connect(&card, &hgs::Card::idle, [&idle] { idle = true; });
+        QObject::connect(&news, &hgs::CardSignals::idle, [&idle] { idle = true; });
     command();
     runUntil([&] { return idle; });
     QObject::disconnect(connection);
@@ -154,26 +157,29 @@ void runUpdate(benchmark::State& state, hgs::ChatLibrary& bridge)
 {
     hgs::QtEventLoop loop;
     hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
-    hgs::Card card(link, QStringLiteral("temp.tmp"));
+    hgs::PosixScratchFile scratch(QStringLiteral("temp.tmp"));
+    hgs::CardSignals news;
+    hgs::Card card(link, loop, scratch, news.observer());
     // The player closes each message at once (the first scans find the host).
-    QObject::connect(&card, &hgs::Card::messageForPlayer, &card, &hgs::Card::messageClosed,
-                     Qt::QueuedConnection);
-    settle(card, [&] { card.open(); });
-    settle(card, [&] { card.update(); });
-    settle(card, [&] { card.update(); });
+    QObject::connect(
+        &news, &hgs::CardSignals::messageForPlayer, &news, [&card] { card.messageClosed(); },
+        Qt::QueuedConnection);
+    settle(news, [&] { card.open(); });
+    settle(news, [&] { card.update(); });
+    settle(news, [&] { card.update(); });
     const auto close = [&] {
         bool ended = false;
-        QObject::connect(&card, &hgs::Card::ended, [&ended] { ended = true; });
+        QObject::connect(&news, &hgs::CardSignals::ended, [&ended] { ended = true; });
         card.end();
         runUntil([&] { return ended; });
     };
-    if (card.state().playerName != QLatin1String(hgs::bench::kPlayer)) {
+    if (hgs::toQString(card.state().playerName) != QLatin1String(hgs::bench::kPlayer)) {
         state.SkipWithError("the scan did not learn the player's name");
         close();
         return;
     }
     for (auto _ : state)
-        settle(card, [&] { card.update(); });
+        settle(news, [&] { card.update(); });
     state.counters["lines"] = double(card.state().chatLines.count());
     close();
 }

@@ -5,9 +5,12 @@
 // from the medians of the repetitions.
 
 #include "card.h"
+#include "cardsignals.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
 #include "fakeeventloop.h"
+#include "qtstrings.h"
+#include "scratchfile.h"
 #include "synthchat.h"
 
 #include <QByteArray>
@@ -144,17 +147,19 @@ void BM_ScanChat(benchmark::State& state)
     bridge.chatText = chatOf(state).toStdString();
     hgs::testing::FakeEventLoop loop;
     hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
-    hgs::Card card(link, QString::fromLatin1(kScratch));
+    hgs::PosixScratchFile scratch(QString::fromLatin1(kScratch));
+    hgs::CardSignals news;
+    hgs::Card card(link, loop, scratch, news.observer());
     // Each message closed at once, as a player who closes every box would.
     int messages = 0;
-    QObject::connect(&card, &hgs::Card::messageForPlayer, &card, [&] {
+    QObject::connect(&news, &hgs::CardSignals::messageForPlayer, &news, [&] {
         ++messages;
         card.messageClosed();
     });
     card.open();
     card.update(); // learns the host; the next scan learns the player's name
     card.update();
-    if (card.state().playerName != QLatin1String(hgs::bench::kPlayer)) {
+    if (hgs::toQString(card.state().playerName) != QLatin1String(hgs::bench::kPlayer)) {
         state.SkipWithError("the scan did not learn the player's name");
         return;
     }

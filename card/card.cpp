@@ -3,8 +3,8 @@
 #include "cardtexts.h"
 #include "rolldisplay.h"
 
-#include <QTimer>
 #include <chrono>
+#include <utility>
 
 namespace hgs {
 
@@ -15,12 +15,10 @@ constexpr std::chrono::milliseconds kCloseWait{1000};
 
 } // namespace
 
-Card::Card(ChatLink& link, QString scratchPath, QObject* parent)
-    : Card(link, CardState{}, std::move(scratchPath), parent)
-{}
-
-Card::Card(ChatLink& link, CardState start, QString scratchPath, QObject* parent)
-    : QObject(parent), m_state(std::move(start)), m_link(link), m_scratch(std::move(scratchPath))
+Card::Card(ChatLink& link, EventLoop& loop, ScratchFile& scratch, CardObserver& observer,
+           CardState start)
+    : m_state(std::move(start)), m_link(link), m_loop(loop), m_scratch(scratch),
+      m_observer(observer), m_passes(link.codePage())
 {
     m_link.setChatTextReceiver([this](std::string_view text) { m_state.chatText.assign(text); });
     m_link.setFailureReceiver([this](const LinkFault& fault) { tellLinkFailure(fault); });
@@ -53,10 +51,10 @@ void Card::open()
 Task<> Card::work()
 {
     co_await m_link.openChatLink();
-    emit linkOpened();
+    m_observer.linkOpened();
     // The faults found while opening, and whatever else waits, are taken from the event loop,
     // once the window has had its turn to show.
-    QMetaObject::invokeMethod(this, &Card::wake, Qt::QueuedConnection);
+    wakeSoon();
     co_await workArrives();
     for (;;) {
         while (!m_messages.empty() || !m_requests.empty()) {
@@ -66,8 +64,8 @@ Task<> Card::work()
             co_await step();
         }
         if (!m_ending)
-            emit idle();
-        // A slot of idle may have asked for more.
+            m_observer.idle();
+        // The observer's idle may have asked for more.
         if (m_messages.empty() && m_requests.empty())
             co_await workArrives();
     }
@@ -86,6 +84,17 @@ void Card::wake()
 {
     if (m_workArrived)
         std::exchange(m_workArrived, {})({});
+}
+
+void Card::wakeSoon()
+{
+    // One turn of the loop takes whatever waits by then.
+    if (m_wakeSoon)
+        return;
+    m_wakeSoon = m_loop.runSoon([this] {
+        m_wakeSoon.reset();
+        wake();
+    });
 }
 
 bool Card::isBusy() const
@@ -116,15 +125,17 @@ void Card::registerPlayer()
     request([this] { return registerCommand(); });
 }
 
-void Card::tell(const QString& text, std::function<void()> closed)
+void Card::tell(std::u16string text, std::function<void()> closed)
 {
     if (m_ending)
         return;
-    m_messages.push_back([this, text, closed] { return messageStep(text, closed); });
-    QMetaObject::invokeMethod(this, &Card::wake, Qt::QueuedConnection);
+    m_messages.push_back([this, text = std::move(text), closed = std::move(closed)] {
+        return messageStep(text, closed);
+    });
+    wakeSoon();
 }
 
-Task<> Card::messageStep(QString text, std::function<void()> closed)
+Task<> Card::messageStep(std::u16string text, std::function<void()> closed)
 {
     co_await tellPlayer(std::move(text));
     if (closed)
@@ -134,10 +145,8 @@ Task<> Card::messageStep(QString text, std::function<void()> closed)
 void Card::tellLinkFailure(const LinkFault& fault)
 {
     // A fault with advice of its own knows better than the general advice, which would conflict.
-    tell(QStringView(fault.advice.empty()
-                         ? LinkFault{fault.why, std::u16string(texts::kLinkAdvice)}.text()
-                         : fault.text())
-             .toString());
+    tell(fault.advice.empty() ? LinkFault{fault.why, std::u16string(texts::kLinkAdvice)}.text()
+                              : fault.text());
 }
 
 void Card::request(Step step)
@@ -164,12 +173,13 @@ void Card::end()
     m_messages.clear();
     m_requests.clear();
     m_workArrived = {};
+    m_wakeSoon.reset();
     if (m_messageClosed) {
         m_messageClosed = {};
-        emit messageWithdrawn();
+        m_observer.messageWithdrawn();
     }
     if (m_linkPhase != LinkPhase::Open) {
-        emit ended();
+        m_observer.ended();
         return;
     }
     m_linkPhase = LinkPhase::Closed;
@@ -177,7 +187,7 @@ void Card::end()
     if (m_closing.isDone())
         return;
     // A library that does not answer in time is given up.
-    QTimer::singleShot(kCloseWait, this, [this] {
+    m_closeWait = m_loop.runAfter(kCloseWait, [this] {
         if (!m_closing.isDone())
             m_link.abandonCall();
     });
@@ -186,29 +196,29 @@ void Card::end()
 Task<> Card::close()
 {
     co_await m_link.closeChatLink();
-    emit ended();
+    m_closeWait.reset();
+    m_observer.ended();
 }
 
 void Card::showRoll()
 {
-    const ShownRoll shown = displayRoll(m_state.report, {m_state.totalPoints.toStdU16String(),
-                                                         m_state.currentRoll.toStdU16String()});
+    ShownRoll shown = displayRoll(m_state.report, {m_state.totalPoints, m_state.currentRoll});
     m_state.firstPigPicture = shown.firstPig;
     m_state.secondPigPicture = shown.secondPig;
-    m_state.totalPoints = QString::fromStdU16String(shown.points.total);
-    m_state.currentRoll = QString::fromStdU16String(shown.points.current);
+    m_state.totalPoints = std::move(shown.points.total);
+    m_state.currentRoll = std::move(shown.points.current);
 }
 
-Task<> Card::tellPlayer(QString text)
+Task<> Card::tellPlayer(std::u16string text)
 {
     // The player reads a message beside the card as it stands.
-    emit stateChanged();
+    m_observer.stateChanged();
     co_await Resumed<Done>([&](Resumed<Done>::Resume resume) {
-        // A slot of stateChanged may have ended the card.
+        // The observer's stateChanged may have ended the card.
         if (m_ending)
             return;
         m_messageClosed = std::move(resume);
-        emit messageForPlayer(text);
+        m_observer.messageForPlayer(text);
     });
 }
 

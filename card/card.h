@@ -2,37 +2,37 @@
 // The card without its window: the card state and what changes it, the chat scan over the chat
 // link and the four player commands. It opens and closes the link, runs its work one piece at a
 // time (a message or a request made meanwhile, even from inside a library call, waits its
-// turn), and tells its window through signals: the state after each command and before each
-// message, and each message for the player, which the command waits on until the window says
-// that the player closed it.
+// turn), and tells its window through its observer: the state after each command and before
+// each message, and each message for the player, which the command waits on until the window
+// says that the player closed it.
 
+#include "cardobserver.h"
 #include "cardstate.h"
 #include "chatcapture.h"
 #include "chatlink.h"
-#include "scratchfile.h"
+#include "chatpasses.h"
+#include "eventloop.h"
 #include "task.h"
 
-#include <QObject>
-#include <QString>
-#include <QStringView>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace hgs {
 
-class Card final : public QObject {
-    Q_OBJECT
-
+class Card final {
 public:
-    // `scratchPath` is the chat capture's scratch file, "temp.tmp" in the current folder.
-    explicit Card(ChatLink& link, QString scratchPath = QStringLiteral("temp.tmp"),
-                  QObject* parent = nullptr);
-    // A card that starts from `start`, as a test or the fuzzer sets one up.
-    Card(ChatLink& link, CardState start, QString scratchPath = QStringLiteral("temp.tmp"),
-         QObject* parent = nullptr);
+    // `loop` runs the card's later work, `scratch` is the chat capture's scratch file and
+    // `observer` hears the card's news; each outlives the card. A test or the fuzzer gives a
+    // `start` of its own.
+    Card(ChatLink& link, EventLoop& loop, ScratchFile& scratch, CardObserver& observer,
+         CardState start = {});
     // Closes the link if the card never ended, as far as the library answers at once.
-    ~Card() override;
-    Q_DISABLE_COPY_MOVE(Card)
+    ~Card();
+    Card(const Card&) = delete;
+    Card& operator=(const Card&) = delete;
 
     const CardState& state() const { return m_state; }
 
@@ -51,35 +51,21 @@ public:
 
     // Tells the player `text` once no command runs, before any command asked for meanwhile, and
     // runs `closed` once the player has closed it (never when the end withdrew it).
-    void tell(const QString& text, std::function<void()> closed = {});
+    void tell(std::u16string text, std::function<void()> closed = {});
     // Tells the player that the chat link is down, and why, with what to do: the fault's own
     // advice, else the card's general advice.
     void tellLinkFailure(const LinkFault& fault);
     // The player closed the message of messageForPlayer.
     void messageClosed();
-    // Ends the card, safely from any slot and at any point of a command: the command under way
-    // stops where it is (an open message is withdrawn, nothing more is sent), what waits is
-    // dropped, and the link is closed after the library call under way has returned. The
-    // library has one second from here for that call and the close together; a call still
-    // under way then is given up. Emits ended() once the link is closed.
+    // Ends the card, safely from any of the observer's calls and at any point of a command: the
+    // command under way stops where it is (an open message is withdrawn, nothing more is sent),
+    // what waits is dropped, and the link is closed after the library call under way has returned.
+    // The library has one second from here for that call and the close together; a call still under
+    // way then is given up. Tells the observer ended() once the link is closed.
     void end();
 
     // Whether a command or a message is under way or waits its turn.
     bool isBusy() const;
-
-signals:
-    // The state has changed: at the end of every command and before every message.
-    void stateChanged();
-    // Shows `text` to the player, titled with the application title, until messageClosed().
-    void messageForPlayer(const QString& text);
-    // The message shown is no longer awaited: close it.
-    void messageWithdrawn();
-    // No command runs and none waits.
-    void idle();
-    // The link has opened, or found that it cannot: the calls of opening it have returned.
-    void linkOpened();
-    // The card has ended and closed its link.
-    void ended();
 
 private:
     using Step = std::function<Task<>()>;
@@ -91,8 +77,10 @@ private:
     Resumed<Done> workArrives();
     // Goes on with the work when it waits for more.
     void wake();
+    // Goes on with the work at the event loop's next turn.
+    void wakeSoon();
     void request(Step step);
-    Task<> messageStep(QString text, std::function<void()> closed);
+    Task<> messageStep(std::u16string text, std::function<void()> closed);
     // Closes the link and says so.
     Task<> close();
 
@@ -107,12 +95,16 @@ private:
     // puts them.
     void showRoll();
     // Sends `request` to the host; tells the player `notSent` when the chat client never took it.
-    Task<> sendToHost(QStringView request, QStringView notSent);
-    Task<> tellPlayer(QString text);
+    Task<> sendToHost(std::u16string_view request, std::u16string_view notSent);
+    Task<> tellPlayer(std::u16string text);
 
     CardState m_state;
     ChatLink& m_link;
-    PosixScratchFile m_scratch;
+    EventLoop& m_loop;
+    ScratchFile& m_scratch;
+    CardObserver& m_observer;
+    // The passes over the library's code page, their texts encoded once for the card's run.
+    const ChatPasses m_passes;
 
     enum class LinkPhase { NotOpened, Open, Closed };
     LinkPhase m_linkPhase = LinkPhase::NotOpened;
@@ -125,8 +117,12 @@ private:
     std::function<void(Done)> m_workArrived;
     // Resumes the command that waits on the player's closing a message.
     std::function<void(Done)> m_messageClosed;
+    // The event loop's turn for the work that waits, asked for and not yet taken.
+    std::unique_ptr<EventLoop::Timer> m_wakeSoon;
     bool m_ending = false;
     Task<> m_closing;
+    // Gives up the library call under way once the end has waited long enough.
+    std::unique_ptr<EventLoop::Timer> m_closeWait;
 };
 
 } // namespace hgs

@@ -4,13 +4,18 @@
 # source's root and the target hgs_chatlibrary made. Its folders are chatlibrary/, link/, card/
 # and pigart/, beside the Qt front end's files there.
 set(HGS_CORE_SOURCES
+    card/card.cpp card/card.h
+    card/cardobserver.h
     card/cardsettings.cpp card/cardsettings.h
+    card/cardstate.h
     card/cardtexts.h
     card/chatcapture.cpp card/chatcapture.h
     card/chatlines.cpp card/chatlines.h
     card/chatpasses.cpp card/chatpasses.h
+    card/chatscan.cpp
     card/chattext.cpp card/chattext.h
     card/commandline.cpp card/commandline.h
+    card/playercommands.cpp
     card/rolldisplay.cpp card/rolldisplay.h
     card/settingsfile.cpp card/settingsfile.h
     card/textrules.cpp card/textrules.h

@@ -4,10 +4,27 @@
 #include "codepage.h"
 #include "fakechatlibrary.h"
 #include "fakeeventloop.h"
+#include "scratchfile.h"
 
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+// Each message closed at once, as a player who closes every box would.
+class ClosingPlayer final : public hgs::CardObserver {
+public:
+    hgs::Card* card = nullptr;
+    void stateChanged() override {}
+    void messageForPlayer(std::u16string_view) override { card->messageClosed(); }
+    void messageWithdrawn() override {}
+    void idle() override {}
+    void linkOpened() override {}
+    void ended() override {}
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -22,11 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hgs::testing::FakeEventLoop loop;
     hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
     hgs::CardState start;
-    start.host = QStringLiteral("Hoggy");
-    start.playerName = QStringLiteral("Pat");
-    hgs::Card card(link, start, scratchPath);
-    // Each message closed at once, as a player who closes every box would.
-    QObject::connect(&card, &hgs::Card::messageForPlayer, &card, [&] { card.messageClosed(); });
+    start.host = u"Hoggy";
+    start.playerName = u"Pat";
+    hgs::PosixScratchFile scratch(scratchPath);
+    ClosingPlayer player;
+    hgs::Card card(link, loop, scratch, player, start);
+    player.card = &card;
     card.open();
     card.update();
     card.update();

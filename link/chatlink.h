@@ -56,6 +56,9 @@ public:
     // Gives up the library call under way, once the end can wait for it no longer.
     void abandonCall() { m_library.abandonCall(); }
 
+    // The code page of the library's texts.
+    const AnsiCodePage& codePage() const { return m_codePage; }
+
     // Where DapiTextCallback puts each delivered text (the card's worldsawaytext): the bytes as
     // the library delivered them, in the code page. They lie in the library's memory and are
     // there only while the receiver runs, so the receiver copies what it keeps, into a buffer of

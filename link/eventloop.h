@@ -20,6 +20,9 @@ public:
     // been destroyed by then.
     [[nodiscard]] virtual std::unique_ptr<Timer> runAfter(std::chrono::milliseconds delay,
                                                           std::function<void()> run) = 0;
+    // Runs `run` once, from the loop, after what the loop holds already (the window's events
+    // among it), unless the timer given back has been destroyed by then.
+    [[nodiscard]] virtual std::unique_ptr<Timer> runSoon(std::function<void()> run) = 0;
 
 protected:
     ~EventLoop() = default;

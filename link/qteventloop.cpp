@@ -1,5 +1,7 @@
 #include "qteventloop.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace hgs {
@@ -30,6 +32,19 @@ std::unique_ptr<EventLoop::Timer> QtEventLoop::runAfter(std::chrono::millisecond
         if (const std::shared_ptr<std::function<void()>> alive = run.lock())
             (*alive)();
     });
+    return timer;
+}
+
+std::unique_ptr<EventLoop::Timer> QtEventLoop::runSoon(std::function<void()> run)
+{
+    auto timer = std::make_unique<QtTimer>(std::move(run));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [run = timer->run()] {
+            if (const std::shared_ptr<std::function<void()>> alive = run.lock())
+                (*alive)();
+        },
+        Qt::QueuedConnection);
     return timer;
 }
 

@@ -6,6 +6,7 @@
 #include "desktopidentity.h"
 #include "messagebox.h"
 #include "pigimage.h"
+#include "qtstrings.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -135,7 +136,8 @@ HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, QString scratchPath, QWidget* par
 
 HGS_PlayerCard::HGS_PlayerCard(ChatLink& link, CardState start, QString scratchPath,
                                QWidget* parent)
-    : QWidget(parent, kCardWindowFlags), m_card(link, std::move(start), std::move(scratchPath))
+    : QWidget(parent, kCardWindowFlags), m_scratch(std::move(scratchPath)),
+      m_card(link, m_loop, m_scratch, m_signals.observer(), std::move(start))
 {
     setObjectName(QStringLiteral("HGS_PlayerCard"));
     setWindowTitle(cardWindowTitle());
@@ -195,14 +197,14 @@ void HGS_PlayerCard::setFocusOrder()
 
 void HGS_PlayerCard::connectCard()
 {
-    connect(m_regcard, &QPushButton::clicked, &m_card, &Card::registerPlayer);
-    connect(m_rollPigs, &QPushButton::clicked, &m_card, &Card::roll);
-    connect(m_hogsnort, &QPushButton::clicked, &m_card, &Card::pass);
-    connect(m_getanydata, &QPushButton::clicked, &m_card, &Card::update);
-    connect(&m_card, &Card::stateChanged, this, &HGS_PlayerCard::showState);
-    connect(&m_card, &Card::messageForPlayer, this, &HGS_PlayerCard::showMessage);
-    connect(&m_card, &Card::messageWithdrawn, this, &HGS_PlayerCard::withdrawMessage);
-    connect(&m_card, &Card::linkOpened, this, [this] { unsetCursor(); });
+    connect(m_regcard, &QPushButton::clicked, this, [this] { m_card.registerPlayer(); });
+    connect(m_rollPigs, &QPushButton::clicked, this, [this] { m_card.roll(); });
+    connect(m_hogsnort, &QPushButton::clicked, this, [this] { m_card.pass(); });
+    connect(m_getanydata, &QPushButton::clicked, this, [this] { m_card.update(); });
+    connect(&m_signals, &CardSignals::stateChanged, this, &HGS_PlayerCard::showState);
+    connect(&m_signals, &CardSignals::messageForPlayer, this, &HGS_PlayerCard::showMessage);
+    connect(&m_signals, &CardSignals::messageWithdrawn, this, &HGS_PlayerCard::withdrawMessage);
+    connect(&m_signals, &CardSignals::linkOpened, this, [this] { unsetCursor(); });
 }
 
 void HGS_PlayerCard::load()
@@ -310,12 +312,15 @@ void HGS_PlayerCard::withdrawMessage()
 void HGS_PlayerCard::showState()
 {
     const CardState& state = m_card.state();
-    m_hostname->setText(state.host);
-    m_hostname->setAccessibleName(QStringLiteral("Host: ") + state.host);
-    m_playerpoints->setText(state.totalPoints);
-    m_playerpoints->setAccessibleName(QStringLiteral("Total Points: ") + state.totalPoints);
-    m_current->setText(state.currentRoll);
-    m_current->setAccessibleName(QStringLiteral("Current Roll: ") + state.currentRoll);
+    const QString host = toQString(state.host);
+    const QString totalPoints = toQString(state.totalPoints);
+    const QString currentRoll = toQString(state.currentRoll);
+    m_hostname->setText(host);
+    m_hostname->setAccessibleName(QStringLiteral("Host: ") + host);
+    m_playerpoints->setText(totalPoints);
+    m_playerpoints->setAccessibleName(QStringLiteral("Total Points: ") + totalPoints);
+    m_current->setText(currentRoll);
+    m_current->setAccessibleName(QStringLiteral("Current Roll: ") + currentRoll);
     showPig(*m_firstpig, state.firstPigPicture);
     showPig(*m_secondpig, state.secondPigPicture);
 }

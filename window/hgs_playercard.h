@@ -4,7 +4,10 @@
 // closes it when the window closes.
 
 #include "card.h"
+#include "cardsignals.h"
 #include "pigpictures.h"
+#include "qteventloop.h"
+#include "scratchfile.h"
 
 #include <QPixmap>
 #include <QString>
@@ -37,6 +40,8 @@ public:
     void load();
 
     Card& card() { return m_card; }
+    // The card's news, as the window hears it.
+    CardSignals& cardSignals() { return m_signals; }
     const CardState& cardState() const { return m_card.state(); }
 
 protected:
@@ -61,6 +66,9 @@ private:
     void openMessageWhenShown();
     void withdrawMessage();
 
+    QtEventLoop m_loop;
+    PosixScratchFile m_scratch;
+    CardSignals m_signals;
     Card m_card;
     bool m_loaded = false;
     // The box that the card waits on, open or waiting for the card to be on the screen. The

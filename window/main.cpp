@@ -133,7 +133,7 @@ int main(int argc, char* argv[])
     hgs::QtEventLoop loop;
     hgs::ChatLink link(chosen.library(), loop, hgs::codepage::ansiCodePage());
     hgs::HGS_PlayerCard window(link);
-    QObject::connect(&window.card(), &hgs::Card::ended, &app, &QCoreApplication::quit,
+    QObject::connect(&window.cardSignals(), &hgs::CardSignals::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Also while a box is open: the card withdraws it and ends the command that waits on it. A
     // window closed already closes once more, which the card, ending already, takes as nothing.

@@ -74,7 +74,7 @@ void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom)
     if (playsInBuiltInRoom && !settings.builtInRoomTold()) {
         // Once for each player, so that nobody takes the built-in room for the real chat: told
         // once the player has closed it.
-        card.tell(QStringView(texts::kBuiltInRoomNotice).toString(),
+        card.tell(std::u16string(texts::kBuiltInRoomNotice),
                   [&settings] { settings.setBuiltInRoomTold(); });
     }
 }

@@ -6,13 +6,16 @@
 #include "bridgecalls.h"
 #include "bridgedlibrary.h"
 #include "card.h"
+#include "cardsignals.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakeeventloop.h"
 #include "hogsnort.h"
 #include "librarychoice.h"
 #include "qteventloop.h"
+#include "qtstrings.h"
 #include "recordingevents.h"
+#include "scratchfile.h"
 #include "stderrcapture.h"
 #include "winetests.h"
 #include "wireformat.h"
@@ -64,9 +67,10 @@ template <typename Value> bool finishes(const hgs::Task<Value>& task)
 
 // Runs a command of the card to its end, closing each message as the player would; false when
 // the card did not settle.
-template <typename Command> bool settles(hgs::Card& card, Command command)
+template <typename Command>
+bool settles(hgs::CardSignals& news, const hgs::Card& card, Command command)
 {
-    QSignalSpy idle(&card, &hgs::Card::idle);
+    QSignalSpy idle(&news, &hgs::CardSignals::idle);
     command();
     return idle.wait(int(hgs::testing::kCallWait.count())) && !card.isBusy();
 }
@@ -394,14 +398,16 @@ void WineBridgeTest::endWaitsForTheCallUnderWay()
     };
     hgs::QtEventLoop loop;
     hgs::ChatLink link(*bridge, loop, hgs::codepage::ansiCodePage());
-    hgs::Card card(link, dir.filePath(QStringLiteral("temp.tmp")));
+    hgs::PosixScratchFile scratch(dir.filePath(QStringLiteral("temp.tmp")));
+    hgs::CardSignals news;
+    hgs::Card card(link, loop, scratch, news.observer());
     QStringList messages;
-    connect(&card, &hgs::Card::messageForPlayer, this,
+    connect(&news, &hgs::CardSignals::messageForPlayer, this,
             [&](const QString& text) { messages << text; });
-    QVERIFY(settles(card, [&] { card.open(); }));
+    QVERIFY(settles(news, card, [&] { card.open(); }));
     const qint64 pid = bridge->processId();
     hgs::testing::StderrCapture stderrLines;
-    QSignalSpy ended(&card, &hgs::Card::ended);
+    QSignalSpy ended(&news, &hgs::CardSignals::ended);
 
     card.update();
     QTest::qWait(100);
@@ -458,26 +464,28 @@ void WineBridgeTest::wholeGameAgainstTheRoom()
     auto bridge = start(QStringLiteral(HGS_WINDOWS_ROOM));
     hgs::QtEventLoop loop;
     hgs::ChatLink link(*bridge, loop, hgs::codepage::ansiCodePage());
-    hgs::Card card(link, scratch.filePath(QStringLiteral("temp.tmp")));
+    hgs::PosixScratchFile scratchFile(scratch.filePath(QStringLiteral("temp.tmp")));
+    hgs::CardSignals news;
+    hgs::Card card(link, loop, scratchFile, news.observer());
     // The player closes every message as it comes.
     QStringList messages;
-    connect(&card, &hgs::Card::messageForPlayer, this, [&](const QString& text) {
+    connect(&news, &hgs::CardSignals::messageForPlayer, this, [&](const QString& text) {
         messages << text;
-        QTimer::singleShot(0, &card, &hgs::Card::messageClosed);
+        QTimer::singleShot(0, &news, [&card] { card.messageClosed(); });
     });
     wadapi::HogsnortGame host(kSeed);
-    QVERIFY(settles(card, [&] { card.open(); }));
+    QVERIFY(settles(news, card, [&] { card.open(); }));
 
-    QVERIFY(settles(card, [&] { card.registerPlayer(); }));
+    QVERIFY(settles(news, card, [&] { card.registerPlayer(); }));
     QCOMPARE(messages, QStringList{"registered"});
-    QCOMPARE(card.state().host, QStringLiteral("Truffle"));
-    QVERIFY(settles(card, [&] { card.update(); }));
-    QCOMPARE(card.state().playerName, QStringLiteral("Porkchop"));
+    QCOMPARE(hgs::toQString(card.state().host), QStringLiteral("Truffle"));
+    QVERIFY(settles(news, card, [&] { card.update(); }));
+    QCOMPARE(hgs::toQString(card.state().playerName), QStringLiteral("Porkchop"));
 
     QString total = QStringLiteral("0");
     bool scored = false;
     for (int roll = 0; roll < kMostRolls && !scored; ++roll) {
-        QVERIFY(settles(card, [&] { card.roll(); }));
+        QVERIFY(settles(news, card, [&] { card.roll(); }));
         const wadapi::PlayerStep step = host.roll();
         if (step.turnOver)
             host.playHouseTurn();
@@ -488,21 +496,21 @@ void WineBridgeTest::wholeGameAgainstTheRoom()
         scored = step.report.code == wadapi::ResultCode::Scored;
         if (!scored)
             total = QString::number(step.report.points);
-        QCOMPARE(card.state().currentRoll,
+        QCOMPARE(hgs::toQString(card.state().currentRoll),
                  scored ? QString::number(step.report.points) : QStringLiteral("0"));
-        QCOMPARE(card.state().totalPoints, total);
+        QCOMPARE(hgs::toQString(card.state().totalPoints), total);
     }
     QVERIFY(scored);
 
-    QVERIFY(settles(card, [&] { card.pass(); }));
+    QVERIFY(settles(news, card, [&] { card.pass(); }));
     const wadapi::PlayerStep banked = host.pass();
-    QCOMPARE(card.state().totalPoints, QString::number(banked.report.points));
-    QCOMPARE(card.state().currentRoll, QStringLiteral("0"));
+    QCOMPARE(hgs::toQString(card.state().totalPoints), QString::number(banked.report.points));
+    QCOMPARE(hgs::toQString(card.state().currentRoll), QStringLiteral("0"));
     QVERIFY(banked.report.points > 0);
     QCOMPARE(messages, QStringList{"registered"});
 
     const qint64 pid = bridge->processId();
-    QSignalSpy ended(&card, &hgs::Card::ended);
+    QSignalSpy ended(&news, &hgs::CardSignals::ended);
     card.end();
     QVERIFY(ended.count() > 0 || ended.wait(int(hgs::testing::kCallWait.count())));
     QTRY_VERIFY(isGone(pid));

@@ -4,11 +4,15 @@
 // core's tests have their own (tests/core/chattestkit.h) in the core's types.
 
 #include "card.h"
+#include "cardsignals.h"
 #include "chatlines.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
 #include "fakeeventloop.h"
+#include "qteventloop.h"
+#include "qtstrings.h"
+#include "scratchfile.h"
 
 #include <QFile>
 #include <QObject>
@@ -75,19 +79,20 @@ inline std::string chatText(const QStringList& lines)
 // as a player who closes every box would.
 class RecordingScreen {
 public:
-    explicit RecordingScreen(Card& card)
+    RecordingScreen(CardSignals& news, Card& card)
     {
-        QObject::connect(&card, &Card::stateChanged, &card, [this, &card] {
+        QObject::connect(&news, &CardSignals::stateChanged, &news, [this, &card] {
             ++statesShown;
             if (onState)
                 onState(card.state());
         });
-        QObject::connect(&card, &Card::messageForPlayer, &card, [this, &card](const QString& text) {
-            messages.append(text);
-            if (onMessage)
-                onMessage(text);
-            card.messageClosed();
-        });
+        QObject::connect(&news, &CardSignals::messageForPlayer, &news,
+                         [this, &card](const QString& text) {
+                             messages.append(text);
+                             if (onMessage)
+                                 onMessage(text);
+                             card.messageClosed();
+                         });
     }
 
     QStringList messages;
@@ -103,14 +108,27 @@ public:
 inline CardState withHost(const QString& host)
 {
     CardState start;
-    start.host = host;
+    start.host = toU16String(host);
     return start;
 }
+
+// What a card needs beside its link, as the Qt front end gives it: its work later from Qt's
+// event loop, the scratch file, and its news as signals.
+struct CardSurroundings {
+    explicit CardSurroundings(const QString& scratchPath = QStringLiteral("temp.tmp"))
+        : scratch(scratchPath)
+    {}
+
+    QtEventLoop cardLoop;
+    PosixScratchFile scratch;
+    CardSignals news;
+};
 
 // A loaded card over a fake chat library.
 struct CardRig {
     explicit CardRig(CardState start = {}, const QString& scratchPath = QStringLiteral("temp.tmp"))
-        : card(link, std::move(start), scratchPath)
+        : around(scratchPath),
+          card(link, around.cardLoop, around.scratch, around.news.observer(), std::move(start))
     {
         card.open();
     }
@@ -120,8 +138,10 @@ struct CardRig {
     // Busy answers are not waited out here.
     FakeEventLoop loop;
     ChatLink link{bridge, loop, codepage::ansiCodePage()};
+    CardSurroundings around;
+    CardSignals& news = around.news;
     Card card;
-    RecordingScreen screen{card};
+    RecordingScreen screen{news, card};
 };
 
 // The chat's lines as the card holds them, as texts.

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("temp.tmp"));
         CardState start = withHost(QStringLiteral("Hoggy"));
-        start.playerName = QStringLiteral("Bob");
+        start.playerName = toU16String(QStringLiteral("Bob"));
         CardRig rig(start, path);
         const CardState& state = rig.card.state();
         rig.bridge.chatText = chatText({announcement("Hoggy"), confirmation("Hoggy", "Bob")});
@@ -90,7 +90,7 @@ private slots:
         QVERIFY2(message.contains("create"), qPrintable(message));
         // Nothing of the new chat reached the card.
         QCOMPARE(linesOf(state.chatLines), linesBefore);
-        QCOMPARE(state.host, "Hoggy");
+        QCOMPARE(toQString(state.host), "Hoggy");
         QCOMPARE(fieldsOf(state).first(), "0");
         QCOMPARE(state.firstPigPicture, pictureBefore);
     }
@@ -100,7 +100,7 @@ private slots:
     {
 #ifdef Q_OS_UNIX
         CardState start = withHost(QStringLiteral("Hoggy"));
-        start.playerName = QStringLiteral("Bob");
+        start.playerName = toU16String(QStringLiteral("Bob"));
         CardRig rig(start);
         const CardState& state = rig.card.state();
         rig.bridge.chatText =

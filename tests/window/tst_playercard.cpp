@@ -535,7 +535,7 @@ void PlayerCardTest::messageBox()
     CardRig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
-    rig.window.card().tell(text);
+    rig.window.card().tell(hgs::toU16String(text));
 
     QTRY_COMPARE(rig.closer.seen().size(), 1);
     const hgs::SeenMessageBox& box = rig.closer.seen().first();
@@ -637,7 +637,7 @@ void PlayerCardTest::messageBoxOverTheCard()
     ShownBox shown;
     rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
     if (fault.why.empty())
-        rig.window.card().tell(message);
+        rig.window.card().tell(hgs::toU16String(message));
     else
         rig.window.card().tellLinkFailure(fault);
 
@@ -662,7 +662,7 @@ void PlayerCardTest::messageBoxWaitsForTheCardOnTheScreen()
     rig.window.move(300, 200);
     ShownBox shown;
     rig.closer.onAnswer = [&](const hgs::SeenMessageBox&) { shown = takeBox(); };
-    rig.window.card().tell(QStringView(hgs::texts::kBuiltInRoomNotice).toString());
+    rig.window.card().tell(std::u16string(hgs::texts::kBuiltInRoomNotice));
     QTest::qWait(50);
     QVERIFY(rig.closer.seen().isEmpty());
     QVERIFY(rig.window.card().isBusy());
@@ -697,7 +697,7 @@ void PlayerCardTest::loadOpensTheLinkAndNothingElse()
     rig.window.load();
     QCOMPARE(functionNamesOf(rig.fake), opening);
     QCOMPARE(rig.watched.visibleAt.first(), std::make_pair(QByteArray("InitDDE"), false));
-    QCOMPARE(rig.window.cardState().host, QStringLiteral("_"));
+    QCOMPARE(hgs::toQString(rig.window.cardState().host), QStringLiteral("_"));
 }
 
 // The window shows at once and the link may open seconds later: the busy cursor over the card

@@ -67,7 +67,7 @@ private slots:
         HGS_PlayerCard window(link);
         const TerminationSignals termination;
         closeOnSignal(termination, window);
-        QSignalSpy ended(&window.card(), &hgs::Card::ended);
+        QSignalSpy ended(&window.cardSignals(), &hgs::CardSignals::ended);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -101,7 +101,7 @@ private slots:
         hgs::ChatLink link(bridge, loop, hgs::codepage::ansiCodePage());
         HGS_PlayerCard window(link);
         closeOnSignal(termination, window);
-        QSignalSpy ended(&window.card(), &hgs::Card::ended);
+        QSignalSpy ended(&window.cardSignals(), &hgs::CardSignals::ended);
         window.show();
 
         QTRY_COMPARE(ended.size(), 1);
@@ -121,7 +121,7 @@ private slots:
         const TerminationSignals termination;
         closeOnSignal(termination, window);
         QSignalSpy received(&termination, &TerminationSignals::received);
-        QSignalSpy ended(&window.card(), &hgs::Card::ended);
+        QSignalSpy ended(&window.cardSignals(), &hgs::CardSignals::ended);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -32,11 +32,32 @@ public:
         return timer;
     }
 
-    // Runs the runs held so far whose timers still live, in order; gives how many ran.
-    int runHeld()
+    // A run soon always waits for runSoonHeld(), as it would for the loop's next turn.
+    std::unique_ptr<Timer> runSoon(std::function<void()> run) override
+    {
+        auto timer = std::make_unique<FakeTimer>(std::move(run));
+        m_soon.push_back(timer->run());
+        return timer;
+    }
+
+    // Runs the runs soon asked for so far whose timers still live, in order, and those they
+    // ask for meanwhile; gives how many ran.
+    int runSoonHeld()
     {
         int ran = 0;
-        for (const std::weak_ptr<std::function<void()>>& held : std::exchange(m_held, {})) {
+        while (!m_soon.empty())
+            ran += runAll(m_soon);
+        return ran;
+    }
+
+    // Runs the runs held so far whose timers still live, in order; gives how many ran.
+    int runHeld() { return runAll(m_held); }
+
+private:
+    static int runAll(std::vector<std::weak_ptr<std::function<void()>>>& runs)
+    {
+        int ran = 0;
+        for (const std::weak_ptr<std::function<void()>>& held : std::exchange(runs, {})) {
             if (const std::shared_ptr<std::function<void()>> run = held.lock()) {
                 (*run)();
                 ++ran;
@@ -45,7 +66,6 @@ public:
         return ran;
     }
 
-private:
     class FakeTimer final : public Timer {
     public:
         explicit FakeTimer(std::function<void()> run)
@@ -58,6 +78,7 @@ private:
     };
 
     std::vector<std::weak_ptr<std::function<void()>>> m_held;
+    std::vector<std::weak_ptr<std::function<void()>>> m_soon;
 };
 
 } // namespace hgs::testing
