@@ -24,13 +24,4 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
-std::optional<QByteArray> encodeExactly(QStringView text)
-{
-    const std::optional<std::string> bytes =
-        ansiCodePage().encodeExactly(std::u16string_view(text.utf16(), std::size_t(text.size())));
-    if (!bytes)
-        return std::nullopt;
-    return QByteArray(bytes->data(), qsizetype(bytes->size()));
-}
-
 } // namespace hgs::codepage

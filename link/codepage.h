@@ -11,7 +11,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace hgs::codepage {
 
@@ -20,9 +19,5 @@ const AnsiCodePage& ansiCodePage();
 
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
-
-// The bytes of `text` when the code page holds every character of it; nothing otherwise, since
-// a "?" put in for a character would match a real "?".
-std::optional<QByteArray> encodeExactly(QStringView text);
 
 } // namespace hgs::codepage

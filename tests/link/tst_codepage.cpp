@@ -2,6 +2,7 @@
 // and the same as the core's table (whose own tests are in tests/core/) for every kind of text.
 
 #include "codepage.h"
+#include "qtstrings.h"
 
 #include <QStringDecoder>
 #include <QTest>
@@ -62,11 +63,12 @@ void CodePageTest::wrapsTheCoresTable()
     QCOMPARE(codepage::encode(text), bytes);
     if (exactly) {
         QCOMPARE(codepage::decode(bytes), text);
-        const std::optional<QByteArray> exact = codepage::encodeExactly(text);
+        const std::optional<std::string> exact =
+            codepage::ansiCodePage().encodeExactly(hgs::toU16String(text));
         QVERIFY(exact);
-        QCOMPARE(*exact, bytes);
+        QCOMPARE(QByteArray::fromStdString(*exact), bytes);
     } else {
-        QVERIFY(!codepage::encodeExactly(text));
+        QVERIFY(!codepage::ansiCodePage().encodeExactly(hgs::toU16String(text)));
     }
 }
 
