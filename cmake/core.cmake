@@ -8,6 +8,7 @@ set(HGS_CORE_SOURCES
     card/cardobserver.h
     card/cardsettings.cpp card/cardsettings.h
     card/cardstate.h
+    card/cardlayout.h
     card/cardtexts.h
     card/chatcapture.cpp card/chatcapture.h
     card/chatlines.cpp card/chatlines.h
@@ -18,6 +19,7 @@ set(HGS_CORE_SOURCES
     card/playercommands.cpp
     card/rolldisplay.cpp card/rolldisplay.h
     card/settingsfile.cpp card/settingsfile.h
+    card/startnotice.cpp card/startnotice.h
     card/textrules.cpp card/textrules.h
     link/ansicodepage.cpp link/ansicodepage.h
     link/chatlibrary.cpp link/chatlibrary.h

@@ -2,11 +2,11 @@
 // (QT_SCALE_FACTOR, one run per scale) and in the usual and a dark colour scheme: the rules and
 // the frames black on the card's white, and the pigs drawn at the screen's own pixels.
 
-#include "cardlayout.h"
 #include "chatlink.h"
 #include "codepage.h"
 #include "fakechatlibrary.h"
 #include "hgs_playercard.h"
+#include "layoutrects.h"
 #include "pigart.h"
 #include "pigpictures.h"
 #include "qteventloop.h"
@@ -129,10 +129,10 @@ void CardPixelsTest::linesShowBlackOnWhite_data()
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("across");
     const hgs::CardLayout& layout = hgs::kCardLayout;
-    const QRect upper = layout.upperRule.rect();
-    const QRect lower = layout.lowerRule.rect();
-    const QRect first = layout.firstSquare.rect();
-    const QRect second = layout.secondSquare.rect();
+    const QRect upper = hgs::qtRect(layout.upperRule);
+    const QRect lower = hgs::qtRect(layout.lowerRule);
+    const QRect first = hgs::qtRect(layout.firstSquare);
+    const QRect second = hgs::qtRect(layout.secondSquare);
     for (const bool dark : {false, true}) {
         const char* scheme = dark ? "dark" : "usual";
         QTest::addRow("%s: upper rule, left end", scheme)

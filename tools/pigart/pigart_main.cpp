@@ -1,7 +1,7 @@
 // Writes the seven pig pictures as pig0.png .. pig6.png, and the program's icon at each of its
 // sizes as icon-16.png .. icon-128.png, into the folder named on the command line. Run it on
-// assets/ after changing the drawing and commit the pictures it writes; the asset tests fail while
-// the committed pictures and the drawing disagree.
+// qt/pictures/ after changing the drawing and commit the pictures it writes; the asset tests fail
+// while the committed pictures and the drawing disagree.
 
 #include "pigpictures.h"
 

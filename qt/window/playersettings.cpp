@@ -1,8 +1,7 @@
 #include "playersettings.h"
 
-#include "card.h"
-#include "cardtexts.h"
 #include "linklog.h"
+#include "startnotice.h"
 
 #include <QStandardPaths>
 
@@ -57,12 +56,6 @@ std::optional<QString> PlayerSettings::remember(const LinkOptions& given)
     return toQt(m_settings.remember(toCore(given)));
 }
 
-void PlayerSettings::setBuiltInRoomTold()
-{
-    if (const std::optional<QString> problem = toQt(m_settings.setBuiltInRoomTold()))
-        qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + *problem;
-}
-
 ChosenLink chooseLink(const PlayerSettings& settings, const LinkOptions& given)
 {
     const std::optional<QString> fault = settings.fault();
@@ -71,12 +64,12 @@ ChosenLink chooseLink(const PlayerSettings& settings, const LinkOptions& given)
 
 void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom)
 {
-    if (playsInBuiltInRoom && !settings.builtInRoomTold()) {
-        // Once for each player, so that nobody takes the built-in room for the real chat: told
-        // once the player has closed it.
-        card.tell(std::u16string(texts::kBuiltInRoomNotice),
-                  [&settings] { settings.setBuiltInRoomTold(); });
-    }
+    hgs::tellAtStart(card, settings.settings(), playsInBuiltInRoom,
+                     [](std::u16string_view problem) {
+                         qCWarning(lcLink).noquote()
+                             << QStringLiteral("HGS_Player: ") +
+                                    QString::fromUtf16(problem.data(), qsizetype(problem.size()));
+                     });
 }
 
 } // namespace hgs

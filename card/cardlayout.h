@@ -1,11 +1,9 @@
 #pragma once
 // Where every visible control of the card sits, in twips from the top-left corner of the client
-// area, and the one conversion to Qt's logical pixels. Logical pixels are 1/96 inch, so Qt's
-// high-DPI scaling keeps the card at the same physical size on any screen.
+// area, and the one conversion to logical pixels of 1/96 inch, which each front end scales to its
+// screen so that the card keeps the same physical size on any screen.
 
-#include <QRect>
-#include <QSize>
-#include <QStringView>
+#include <string_view>
 
 namespace hgs {
 
@@ -16,13 +14,23 @@ constexpr int pixelsFromTwips(int twips)
     return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
+// A box in logical pixels.
+struct PixelRect {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct TwipsRect {
     int left;
     int top;
     int width;
     int height;
 
-    QRect toPixels() const
+    constexpr PixelRect toPixels() const
     {
         return {pixelsFromTwips(left), pixelsFromTwips(top), pixelsFromTwips(width),
                 pixelsFromTwips(height)};
@@ -31,10 +39,10 @@ struct TwipsRect {
 
 // A control's name (its objectName, by which tests and tools find it) and its place.
 struct ControlPlace {
-    QStringView name;
+    std::u16string_view name;
     TwipsRect place;
 
-    QRect rect() const { return place.toPixels(); }
+    constexpr PixelRect rect() const { return place.toPixels(); }
 };
 
 inline constexpr TwipsRect kClientArea{0, 0, 4200, 3615};
@@ -80,10 +88,5 @@ inline constexpr CardLayout kCardLayout{
     .lowerRule = {u"Line2", {0, 3360, 4200, kTwipsPerPixel}},
     .about = {u"about", {0, 3360, 4215, 615}},
 };
-
-inline QSize clientSize()
-{
-    return kClientArea.toPixels().size();
-}
 
 } // namespace hgs

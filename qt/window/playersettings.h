@@ -22,8 +22,7 @@ public:
     LinkOptions linkOptions(const LinkOptions& given) const;
     std::optional<QString> remember(const LinkOptions& given);
     bool builtInRoomTold() const { return m_settings.builtInRoomTold(); }
-    // A file that cannot be written is said in the log.
-    void setBuiltInRoomTold();
+    CardSettings& settings() { return m_settings; }
 
 private:
     CardSettings m_settings;
@@ -35,9 +34,8 @@ class Card;
 // the settings file cannot be used.
 ChosenLink chooseLink(const PlayerSettings& settings, const LinkOptions& given);
 
-// What the card tells the player as it starts, beside what the link tells: once for each player,
-// that it plays in its built-in room. `settings` outlives the card, which records in it when the
-// player has closed the room's notice.
+// What the card tells the player as it starts (startnotice.h); a record of it that cannot be
+// written is said in the log. `settings` outlives the card.
 void tellAtStart(Card& card, PlayerSettings& settings, bool playsInBuiltInRoom);
 
 } // namespace hgs

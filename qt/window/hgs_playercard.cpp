@@ -1,9 +1,9 @@
 #include "hgs_playercard.h"
 
 #include "cardfont.h"
-#include "cardlayout.h"
 #include "chatlink.h"
 #include "desktopidentity.h"
+#include "layoutrects.h"
 #include "messagebox.h"
 #include "pigimage.h"
 #include "qtstrings.h"
@@ -30,8 +30,8 @@ constexpr QStringView kCreditLine = u"Card and pigs by the HGS_Player team";
 
 void place(QWidget& control, const ControlPlace& where)
 {
-    control.setObjectName(where.name.toString());
-    control.setGeometry(where.rect());
+    control.setObjectName(objectName(where));
+    control.setGeometry(qtRect(where));
 }
 
 void paintLabel(QLabel& label, const QColor& background)
