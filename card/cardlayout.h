@@ -89,4 +89,40 @@ inline constexpr CardLayout kCardLayout{
     .about = {u"about", {0, 3360, 4215, 615}},
 };
 
+// What the card's window shows besides the card state, the same on every system.
+namespace look {
+
+// The window's title; "1.1" is the card's version on every system.
+inline constexpr std::u16string_view kTitle = u"Hogsnort - Player Card 1.1";
+
+// The captions, each in the control of the layout's member of the same name.
+inline constexpr std::u16string_view kRegcard = u"Register";
+inline constexpr std::u16string_view kHostCaption = u"Host:";
+inline constexpr std::u16string_view kTotalCaption = u"Total Points:";
+inline constexpr std::u16string_view kCurrentCaption = u"Current Roll:";
+inline constexpr std::u16string_view kRollPigs = u"Roll The Pigs";
+inline constexpr std::u16string_view kHogsnort = u"Hogsnort";
+inline constexpr std::u16string_view kGetanydata = u"Update";
+// One line: only its first line lies inside the window, in the band under the lower rule.
+inline constexpr std::u16string_view kAbout = u"Card and pigs by the HGS_Player team";
+// What a screen reader calls each pig picture, before the pose it shows.
+inline constexpr std::u16string_view kFirstpig = u"First pig";
+inline constexpr std::u16string_view kSecondpig = u"Second pig";
+
+struct Colour {
+    unsigned char red;
+    unsigned char green;
+    unsigned char blue;
+};
+
+// The card is white; its rules and frames are black whatever the desktop's colour scheme, since
+// they stand on that fixed white, where a dark scheme's light text colour would not show.
+inline constexpr Colour kWhite{255, 255, 255};
+inline constexpr Colour kBlack{0, 0, 0};
+// The background of the captions, and of the values beside them; their text is black.
+inline constexpr Colour kCaptionGrey{192, 192, 192};
+inline constexpr Colour kValueGrey{224, 224, 224};
+
+} // namespace look
+
 } // namespace hgs

@@ -1,5 +1,6 @@
 #include "desktopidentity.h"
 
+#include "cardlayout.h"
 #include "pigpictures.h"
 #include "programinfo.h"
 
@@ -10,7 +11,7 @@ namespace hgs {
 
 QString cardWindowTitle()
 {
-    return QStringLiteral("Hogsnort - Player Card ") + QLatin1String(kProgramVersion);
+    return QString::fromUtf16(look::kTitle.data(), qsizetype(look::kTitle.size()));
 }
 
 void introduceProgramToDesktop()

@@ -20,13 +20,20 @@
 namespace hgs {
 namespace {
 
-constexpr QColor kWhite(255, 255, 255);
-constexpr QColor kBlack(0, 0, 0);
-constexpr QColor kCaptionGrey(192, 192, 192);
-constexpr QColor kValueGrey(224, 224, 224);
+constexpr QColor qtColour(look::Colour colour)
+{
+    return {colour.red, colour.green, colour.blue};
+}
 
-// One line: only the label's first line lies inside the window, in the band under the lower rule.
-constexpr QStringView kCreditLine = u"Card and pigs by the HGS_Player team";
+constexpr QColor kWhite = qtColour(look::kWhite);
+constexpr QColor kBlack = qtColour(look::kBlack);
+constexpr QColor kCaptionGrey = qtColour(look::kCaptionGrey);
+constexpr QColor kValueGrey = qtColour(look::kValueGrey);
+
+QString qtText(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 void place(QWidget& control, const ControlPlace& where)
 {
@@ -68,7 +75,7 @@ QLabel* valueLabel(QWidget& parent, const ControlPlace& where, const QString& te
 
 QLabel* creditLabel(QWidget& parent, const ControlPlace& where)
 {
-    auto* label = new QLabel(kCreditLine.toString(), &parent);
+    auto* label = new QLabel(qtText(look::kAbout), &parent);
     place(*label, where);
     paintLabel(*label, kWhite);
     label->setTextFormat(Qt::PlainText);
@@ -76,9 +83,6 @@ QLabel* creditLabel(QWidget& parent, const ControlPlace& where)
     label->setWordWrap(true);
     return label;
 }
-
-// Rules and frames are black whatever the desktop's colour scheme: they stand on the card's
-// fixed white, where a dark scheme's light text colour would not show.
 
 // The rule's box is the line itself, one pixel high, filled black: a drawn line would be centred
 // on the box's top edge and lose half its thickness at a scale of 2.
@@ -166,21 +170,21 @@ void HGS_PlayerCard::createControls()
     // Created in drawing order: each pig image over its frame. The lower rule is raised over the
     // credit label below.
     const CardLayout& layout = kCardLayout;
-    m_regcard = button(*this, layout.regcard, QStringLiteral("Register"));
-    captionLabel(*this, layout.hostCaption, QStringLiteral("Host:"));
+    m_regcard = button(*this, layout.regcard, qtText(look::kRegcard));
+    captionLabel(*this, layout.hostCaption, qtText(look::kHostCaption));
     m_hostname = valueLabel(*this, layout.hostname, {});
     rule(*this, layout.upperRule);
-    captionLabel(*this, layout.totalCaption, QStringLiteral("Total Points:"));
+    captionLabel(*this, layout.totalCaption, qtText(look::kTotalCaption));
     m_playerpoints = valueLabel(*this, layout.playerpoints, {});
-    captionLabel(*this, layout.currentCaption, QStringLiteral("Current Roll:"));
+    captionLabel(*this, layout.currentCaption, qtText(look::kCurrentCaption));
     m_current = valueLabel(*this, layout.current, {});
-    m_rollPigs = button(*this, layout.rollPigs, QStringLiteral("Roll The Pigs"));
-    m_hogsnort = button(*this, layout.hogsnort, QStringLiteral("Hogsnort"));
+    m_rollPigs = button(*this, layout.rollPigs, qtText(look::kRollPigs));
+    m_hogsnort = button(*this, layout.hogsnort, qtText(look::kHogsnort));
     frameSquare(*this, layout.firstSquare);
-    m_firstpig = pigImage(*this, layout.firstpig, QStringLiteral("First pig"));
+    m_firstpig = pigImage(*this, layout.firstpig, qtText(look::kFirstpig));
     frameSquare(*this, layout.secondSquare);
-    m_secondpig = pigImage(*this, layout.secondpig, QStringLiteral("Second pig"));
-    m_getanydata = button(*this, layout.getanydata, QStringLiteral("Update"));
+    m_secondpig = pigImage(*this, layout.secondpig, qtText(look::kSecondpig));
+    m_getanydata = button(*this, layout.getanydata, qtText(look::kGetanydata));
     QFrame* lowerRule = rule(*this, layout.lowerRule);
     creditLabel(*this, layout.about);
     lowerRule->raise();
