@@ -2,12 +2,17 @@
 // path so that it is found again from any folder, and a file that cannot be used is said in one
 // line and never written.
 
+#include "cardrig.h"
 #include "cardsettings.h"
+#include "cardtexts.h"
+#include "startnotice.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace hgs;
 namespace fs = std::filesystem;
@@ -32,12 +37,12 @@ std::u16string nameOf(const fs::path& path)
 
 // A folder of each test's own in the test's working folder, made anew, and the settings file's
 // name in it.
-class CardSettingsTest : public testing::Test {
+class CardSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_folder = fs::current_path() / "cardsettings" /
-                   testing::UnitTest::GetInstance()->current_test_info()->name();
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_file = m_folder / "hgs-player.conf";
@@ -171,3 +176,48 @@ TEST_F(CardSettingsTest, BuiltInRoomTold)
 }
 
 } // namespace
+
+// The built-in room's notice at the start: told once for each player, and recorded only once the
+// player has closed it; an end that withdraws it records nothing, and a file that cannot be used
+// is not written.
+TEST_F(CardSettingsTest, BuiltInRoomNoticeAtTheStart)
+{
+    const struct {
+        const char* name;
+        bool playsInBuiltInRoom;
+        std::string_view content; // empty: no file
+        bool playerCloses;        // else the card ends with the notice open
+        bool told;
+        bool recorded;
+    } cases[] = {
+        {"real library", false, "", true, false, false},
+        {"first start in the room", true, "", true, true, true},
+        {"told before", true, "[General]\nbuiltInRoomTold=true\n", true, false, true},
+        {"told, not closed", true, "", false, true, false},
+        {"unusable file", true, "[General\n", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_file);
+        if (!c.content.empty())
+            writeBytes(m_file, c.content);
+        CardSettings settings(nameOf(m_file));
+        hgs::testing::CardRig rig;
+        rig.screen.closesMessages = false;
+        std::vector<std::u16string> problems;
+        tellAtStart(rig.card, settings, c.playsInBuiltInRoom,
+                    [&](std::u16string_view problem) { problems.emplace_back(problem); });
+        rig.settle();
+        const std::vector<std::u16string> expected =
+            c.told ? std::vector<std::u16string>{std::u16string(texts::kBuiltInRoomNotice)}
+                   : std::vector<std::u16string>{};
+        EXPECT_EQ(rig.screen.messages, expected);
+        if (c.told && c.playerCloses)
+            rig.card.messageClosed();
+        else if (c.told)
+            rig.card.end();
+        EXPECT_EQ(CardSettings(nameOf(m_file)).builtInRoomTold(), c.recorded);
+        // A file that cannot be used was told at the start already, and is left as it is.
+        EXPECT_TRUE(problems.empty());
+    }
+}
