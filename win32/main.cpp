@@ -15,6 +15,7 @@
 #include "windowslibrary.h"
 #include "windowsoptions.h"
 #include "windowsscratchfile.h"
+#include "windowstext.h"
 
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ std::vector<std::u16string> commandLineArguments()
     if (split == nullptr)
         return arguments;
     for (int at = 1; at < count; ++at)
-        arguments.push_back(utf16(split[at]));
+        arguments.push_back(toU16(split[at]));
     LocalFree(split);
     return arguments;
 }
@@ -93,7 +94,7 @@ int runCard(int show)
     // The commands of the advice name the card where it is, which is where the installer or the
     // player put it.
     const std::u16string program =
-        utf16(programFolder()) + u"\\" + std::u16string(kProgramName) + u".exe";
+        toU16(programFolder()) + u"\\" + std::u16string(kProgramName) + u".exe";
     window.card().setLinkAdvice(linkAdvice(program, settings.fileName()));
     window.load();
     tellAtStart(

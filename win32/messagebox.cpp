@@ -4,6 +4,7 @@
 #include "chatlink.h"
 #include "controlids.h"
 #include "dpi.h"
+#include "windowstext.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,6 +26,9 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kWrapWidth = 360;
+// The title bar's icon and buttons, and its padding in lines of the title's font.
+constexpr int kTitleBarItems = 4;
+constexpr int kTitlePaddingLines = 2;
 
 class Template {
 public:
@@ -78,7 +82,7 @@ Template boxTemplate()
         dialog.add(WORD{0});
     dialog.add(WORD{0}); // no menu
     dialog.add(WORD{0}); // the dialog class
-    dialog.add(std::wstring_view(wide(kApplicationTitle)));
+    dialog.add(std::wstring_view(toWide(kApplicationTitle)));
     addItem(dialog, kTextStyle, kBoxTextId, kStaticAtom, L"");
     addItem(dialog, kButtonStyle, IDOK, kButtonAtom, L"OK");
     return dialog;
@@ -86,7 +90,7 @@ Template boxTemplate()
 
 int textWidth(HDC dc, std::u16string_view text)
 {
-    const std::wstring line = wide(text);
+    const std::wstring line = toWide(text);
     SIZE size{};
     GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
     return size.cx;
@@ -159,7 +163,7 @@ void CardMessageBox::layOut(int dpi, const RECT* placed)
     SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
 
-    const std::wstring message = wide(m_text);
+    const std::wstring message = toWide(m_text);
     const HDC dc = GetDC(m_box);
     const HGDIOBJ old = SelectObject(dc, m_font.get());
     TEXTMETRICW font{};
@@ -175,10 +179,17 @@ void CardMessageBox::layOut(int dpi, const RECT* placed)
     RECT wrapped{0, 0, std::min<int>(natural.right, wrapAt), 0};
     DrawTextW(dc, message.c_str(), static_cast<int>(message.size()), &wrapped,
               kTextFlags | DT_WORDBREAK | DT_CALCRECT);
-    // The title in the title bar's font, with room for the close button and the bar's margins.
+    // The title in the title bar's font, with room for an icon and for a minimise, a maximise
+    // and a close button, which some window managers put on every dialog whatever it asks for,
+    // each about one and a half lines wide, and a line of padding on each side.
     const Font captionFont(CreateFontIndirectW(&metrics.lfCaptionFont));
     SelectObject(dc, captionFont.get());
-    const int titleWidth = textWidth(dc, kApplicationTitle) + 4 * metrics.iCaptionWidth;
+    TEXTMETRICW caption{};
+    GetTextMetricsW(dc, &caption);
+    const int titleWidth =
+        textWidth(dc, kApplicationTitle) +
+        std::max<int>(kTitleBarItems * metrics.iCaptionWidth,
+                      (kTitleBarItems * 3 / 2 + kTitlePaddingLines) * caption.tmHeight);
     SelectObject(dc, old);
     ReleaseDC(m_box, dc);
 

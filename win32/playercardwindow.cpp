@@ -4,6 +4,7 @@
 #include "controlids.h"
 #include "dpi.h"
 #include "librarycallwatch.h"
+#include "windowstext.h"
 
 #include <stdexcept>
 #include <utility>
@@ -133,7 +134,7 @@ PlayerCardWindow::PlayerCardWindow(ChatLink& link, LibraryCallWatch& calls, Even
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     // A second card window in the process finds the class there already.
     RegisterClassExW(&windowClass);
-    const std::wstring title = wide(look::kTitle);
+    const std::wstring title = toWide(look::kTitle);
     CreateWindowExW(kCardExStyle, kCardWindowClass, title.c_str(), kCardStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (m_window == nullptr)
@@ -287,7 +288,7 @@ void PlayerCardWindow::createControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const Control& each : controls()) {
-        const std::wstring text = wide(each.text);
+        const std::wstring text = toWide(each.text);
         const wchar_t* windowClass = each.kind == Kind::Button ? L"BUTTON" : L"STATIC";
         CreateWindowExW(0, windowClass, text.c_str(), styleOf(each.kind), 0, 0, 0, 0, m_window,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(each.id)), instance, nullptr);
@@ -366,9 +367,9 @@ void PlayerCardWindow::stateChanged()
 void PlayerCardWindow::showState()
 {
     const CardState& state = m_card.state();
-    SetWindowTextW(control(kHostnameId), wide(state.host).c_str());
-    SetWindowTextW(control(kPlayerpointsId), wide(state.totalPoints).c_str());
-    SetWindowTextW(control(kCurrentId), wide(state.currentRoll).c_str());
+    SetWindowTextW(control(kHostnameId), toWide(state.host).c_str());
+    SetWindowTextW(control(kPlayerpointsId), toWide(state.totalPoints).c_str());
+    SetWindowTextW(control(kCurrentId), toWide(state.currentRoll).c_str());
     m_firstPicture = state.firstPigPicture;
     m_secondPicture = state.secondPigPicture;
     showPig(control(kFirstpigId), look::kFirstpig, m_firstPicture);
@@ -385,7 +386,7 @@ void PlayerCardWindow::showPig(HWND image, std::u16string_view which,
     std::u16string name(which);
     name += u": ";
     name += pose;
-    SetWindowTextW(image, wide(name).c_str());
+    SetWindowTextW(image, toWide(name).c_str());
     InvalidateRect(image, nullptr, FALSE);
 }
 
@@ -422,7 +423,7 @@ void PlayerCardWindow::drawItem(const DRAWITEMSTRUCT& item)
     if (item.CtlID != kAboutId)
         return;
     // The credit line, centred, and the lower rule, which lies over the label's top edge.
-    const std::wstring text = wide(look::kAbout);
+    const std::wstring text = toWide(look::kAbout);
     RECT area = item.rcItem;
     const HGDIOBJ old = SelectObject(dc, m_font.get());
     SetTextColor(dc, colour(look::kBlack));
