@@ -290,9 +290,30 @@ void PlayerCardWindow::createControls()
     for (const Control& each : controls()) {
         const std::wstring text = toWide(each.text);
         const wchar_t* windowClass = each.kind == Kind::Button ? L"BUTTON" : L"STATIC";
-        CreateWindowExW(0, windowClass, text.c_str(), styleOf(each.kind), 0, 0, 0, 0, m_window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(each.id)), instance, nullptr);
+        const HWND made = CreateWindowExW(
+            0, windowClass, text.c_str(), styleOf(each.kind), 0, 0, 0, 0, m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(each.id)), instance, nullptr);
+        if (each.kind == Kind::Button) {
+            m_buttonProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(made, GWLP_WNDPROC));
+            SetWindowLongPtrW(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProcedure));
+        }
     }
+}
+
+LRESULT CALLBACK PlayerCardWindow::buttonProcedure(HWND button, UINT message, WPARAM wParam,
+                                                   LPARAM lParam)
+{
+    auto* self =
+        reinterpret_cast<PlayerCardWindow*>(GetWindowLongPtrW(GetParent(button), GWLP_USERDATA));
+    if (self == nullptr || self->m_buttonProcedure == nullptr)
+        return DefWindowProcW(button, message, wParam, lParam);
+    const LRESULT result =
+        CallWindowProcW(self->m_buttonProcedure, button, message, wParam, lParam);
+    // A push button that says it is one is made the default as it takes the focus
+    // (IsDialogMessage does that), and Enter then presses it: these say they are plain buttons.
+    if (message == WM_GETDLGCODE)
+        return result & ~static_cast<LRESULT>(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    return result;
 }
 
 void PlayerCardWindow::scaleTo(int dpi, const RECT* suggested)
@@ -314,6 +335,18 @@ void PlayerCardWindow::scaleTo(int dpi, const RECT* suggested)
     }
     SetWindowPos(m_window, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                  flags);
+    // Where the system draws the frame at another DPI than it tells (Wine does), the client
+    // area comes out of size: the difference goes on the frame.
+    RECT made{};
+    GetClientRect(m_window, &made);
+    if (made.right != client.right || made.bottom != client.bottom) {
+        RECT window{};
+        GetWindowRect(m_window, &window);
+        SetWindowPos(m_window, nullptr, 0, 0,
+                     window.right - window.left + client.right - made.right,
+                     window.bottom - window.top + client.bottom - made.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
