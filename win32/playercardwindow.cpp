@@ -130,8 +130,13 @@ PlayerCardWindow::PlayerCardWindow(ChatLink& link, LibraryCallWatch& calls, Even
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = m_whiteBrush.get();
     windowClass.lpszClassName = kCardWindowClass;
-    // The program's icon, where its resources give one; else the system's.
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // The program's icon (HGS_CARD_ICON of its resources), where they give one; else the
+    // system's.
+    constexpr int kProgramIcon = 1;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIcon));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     // A second card window in the process finds the class there already.
     RegisterClassExW(&windowClass);
     const std::wstring title = toWide(look::kTitle);

@@ -292,4 +292,33 @@ TEST(PlayerCardWindow, BoxOverTheDisabledCardUntilClosedOrWithdrawn)
     EXPECT_EQ(names.back(), "KillDDE");
 }
 
+// The system asks whether the session may end: the card ends as by its close box, at once where
+// no library call is under way, else as soon as the call has returned, never inside it.
+TEST(PlayerCardWindow, SessionEndEndsTheCardAsTheCloseBox)
+{
+    for (const bool insideACall : {false, true}) {
+        SCOPED_TRACE(insideACall ? "inside a library call" : "between calls");
+        Rig rig;
+        const HWND card = rig.window.handle();
+        LRESULT answer = 0;
+        const auto askToEnd = [&] { answer = SendMessageW(card, WM_QUERYENDSESSION, 0, 0); };
+        if (insideACall) {
+            rig.library.onFetch = askToEnd;
+            rig.window.card().update();
+        } else {
+            askToEnd();
+        }
+        rig.settle();
+
+        EXPECT_EQ(answer, TRUE);
+        EXPECT_FALSE(IsWindowVisible(card));
+        EXPECT_TRUE(rig.window.hasEnded());
+        EXPECT_EQ(rig.library.nestedCalls, 0);
+        const std::vector<std::string> names = rig.library.functionNames();
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[names.size() - 2], "DapiUnregister");
+        EXPECT_EQ(names.back(), "KillDDE");
+    }
+}
+
 } // namespace
