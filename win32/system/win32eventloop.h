@@ -1,7 +1,9 @@
 #pragma once
 // The core's event loop on Windows: the window's own message loop (GetMessage, DispatchMessage)
 // runs it, through a message-only window of its own. A run soon is a posted message, a run after
-// a delay a timer of that window.
+// a delay a timer of that window. Whatever dispatches the thread's messages runs them, a chat
+// library that lets the window's messages run inside its calls too: the core keeps its own calls
+// from starting inside one another.
 
 #include "eventloop.h"
 

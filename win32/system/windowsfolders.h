@@ -7,6 +7,9 @@ namespace hgs {
 
 // The folder of the card's program file, without a closing backslash.
 std::wstring programFolder();
+// The absolute path of `path`, a relative one from the current folder; `path` itself where the
+// system makes none.
+std::wstring fullPath(const std::wstring& path);
 // The player's settings file: %APPDATA%\hgs-player\hgs-player.ini, in the player's roaming
 // application data; empty where the system names no such folder.
 std::u16string settingsFilePath();

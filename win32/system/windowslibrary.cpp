@@ -38,17 +38,6 @@ std::wstring systemFolder()
     return folder;
 }
 
-std::wstring fullPath(const std::wstring& name)
-{
-    const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return name;
-    std::wstring path(size, L'\0');
-    const DWORD length = GetFullPathNameW(name.c_str(), size, path.data(), nullptr);
-    path.resize(length < size ? length : 0);
-    return path.empty() ? name : path;
-}
-
 // Loads with no box from the system for a file that is no library: the card says why itself.
 std::unique_ptr<bridge::WadapiModule> load(const std::wstring& name, DWORD searchFlags)
 {
@@ -77,11 +66,7 @@ WindowsLibraryChoice::WindowsLibraryChoice(const NoLink& noLink)
     makeLibrary();
 }
 
-WindowsLibraryChoice::~WindowsLibraryChoice()
-{
-    // The link goes before the library it calls.
-    m_library.reset();
-}
+WindowsLibraryChoice::~WindowsLibraryChoice() = default;
 
 std::u16string WindowsLibraryChoice::fileName() const
 {
@@ -99,7 +84,8 @@ void WindowsLibraryChoice::searchWadapi()
     const std::wstring system = systemFolder();
     for (const std::wstring& folder : {program, system}) {
         const std::wstring path = folder + L"\\" + kFileName;
-        if (exists(path)) {
+        // A folder the system did not name is no folder here (an empty one would be the root).
+        if (!folder.empty() && exists(path)) {
             // The player meant this library; another one would only pass for the real chat.
             noLink(u"the system's loader found chat library \"wadapi\" but could not load it: " +
                    fromUtf8(bridge::whyNotLoaded(path, searched->loadError())));
@@ -108,7 +94,7 @@ void WindowsLibraryChoice::searchWadapi()
     }
     const std::wstring roomFolder = program + L"\\room";
     const std::wstring room = roomFolder + L"\\" + kFileName;
-    if (!exists(room)) {
+    if (program.empty() || !exists(room)) {
         noLink(u"chat library \"wadapi\" not found (looked in " +
                toU16(program + L", " + system + L", " + roomFolder) + u")");
         return;

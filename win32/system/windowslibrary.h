@@ -55,6 +55,7 @@ private:
     // The link over what was found.
     void makeLibrary();
 
+    // The module outlives the link that calls it (members go in the reverse order).
     std::unique_ptr<bridge::WadapiModule> m_module;
     std::unique_ptr<ChatLibrary> m_library;
     wadapi::Functions m_functions;

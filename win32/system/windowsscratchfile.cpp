@@ -1,5 +1,6 @@
 #include "windowsscratchfile.h"
 
+#include "windowsfolders.h"
 #include "windowstext.h"
 
 #include <algorithm>
@@ -59,22 +60,6 @@ private:
 bool isAbsent(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-std::wstring fullPath(const std::wstring& path)
-{
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return path;
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length);
-    }
 }
 
 // The system's own path of what `handle` is, without a closing backslash; empty where it gives
