@@ -94,8 +94,9 @@ int runCard(int show)
     PlayerCardWindow window(link, calls, loop, scratch);
     // The commands of the advice name the card where it is, which is where the installer or the
     // player put it.
+    const std::wstring folder = programFolder();
     const std::u16string program =
-        toU16(programFolder()) + u"\\" + std::u16string(kProgramName) + u".exe";
+        (folder.empty() ? u"" : toU16(folder) + u"\\") + std::u16string(kProgramName) + u".exe";
     window.card().setLinkAdvice(linkAdvice(program, settings.fileName()));
     window.load();
     tellAtStart(
