@@ -13,10 +13,10 @@ set -uo pipefail
 
 action="${1:-}"
 state="${2:-}"
-[ -n "$action" ] && [ -n "$state" ] || {
+if [ -z "$action" ] || [ -z "$state" ]; then
     echo "usage: winecard.sh start|run|stop STATE [...]" >&2
     exit 2
-}
+fi
 shift 2
 
 # Where Debian's fonts-wine puts the fonts that a new prefix does not find by itself.
