@@ -158,8 +158,9 @@ public:
         return calls().size();
     }
 
-    // Registers with Truffle: the "registered" box answered, the register text sent.
-    bool registerWithTruffle()
+    // Registers with Truffle: the "registered" box answered, the register text sent in as many
+    // attempts as the library takes.
+    bool registerWithTruffle(std::size_t attempts = 1)
     {
         setChat(kAnnouncedChat);
         const std::size_t before = opened();
@@ -168,7 +169,7 @@ public:
         if (!box)
             return false;
         answerBox(box);
-        return awaitCalls(before + 3);
+        return awaitCalls(before + 2 + attempts);
     }
 
 private:
@@ -271,7 +272,7 @@ TEST(WinCardCommands, RepeatTheSameSendWhileTheChatClientIsBusy)
 {
     RecordedCard card(CardProcess::Variables{{L"CARD_WADAPI_BUSY", L"2"}});
     ASSERT_TRUE(card.window());
-    ASSERT_TRUE(card.registerWithTruffle());
+    ASSERT_TRUE(card.registerWithTruffle(3));
     const std::size_t before = card.calls().size();
     click(card.window(), kRollPigs);
     ASSERT_TRUE(card.awaitCalls(before + 5));
@@ -399,7 +400,9 @@ TEST(WinCardKeys, EnterAndEscapeDoNothing)
 }
 
 // Each way the card is ended, and where it is at the time: the goodbye is DapiUnregister then
-// KillDDE and nothing else, the box goes with the card, and the program ends.
+// KillDDE and nothing else, the box goes with the card, and the program ends. Under a box the
+// card is disabled and its close box takes no click; the close comes as WM_CLOSE, as the task
+// manager's End task sends it.
 TEST(WinCardEnd, SaysGoodbyeAndNothingElse)
 {
     enum class Under { Nothing, Box };
@@ -411,7 +414,6 @@ TEST(WinCardEnd, SaysGoodbyeAndNothingElse)
     } ends[] = {
         {"close box", Under::Nothing, By::CloseBox},
         {"close under a box", Under::Box, By::Close},
-        {"close box under a box", Under::Box, By::CloseBox},
         {"logout", Under::Nothing, By::Logout},
         {"logout under a box", Under::Box, By::Logout},
     };
@@ -606,7 +608,8 @@ TEST_F(WinCardRoom, PlaysAGameToAWin)
     play(process, card, m_folder, kRegcard);
     EXPECT_EQ(controlText(card, kHostname), L"Truffle");
     bool won = false;
-    for (int click = 0; click < 600 && !won; ++click) {
+    int rolls = 0;
+    for (; rolls < 600 && !won; ++rolls) {
         play(process, card, m_folder, kRollPigs);
         if (number(controlText(card, kCurrent)) >= 20) {
             play(process, card, m_folder, kHogsnort);
@@ -614,6 +617,8 @@ TEST_F(WinCardRoom, PlaysAGameToAWin)
         }
     }
     EXPECT_TRUE(won) << "no win in 600 rolls";
+    std::printf("won with %ls points after %d rolls\n", controlText(card, kPlayerpoints).c_str(),
+                rolls);
     EXPECT_NE(readFile(m_folder + L"\\temp.tmp").find("Porkchop"), std::string::npos);
 
     PostMessageW(card, WM_SYSCOMMAND, SC_CLOSE, 0);
