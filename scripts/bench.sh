@@ -10,3 +10,5 @@ build="$root/build/bench"
 "$root/scripts/build.sh" bench
 "$build/bin/bench_scanchat" --benchmark_min_time=0.2 "$@"
 "$build/bin/bench_bridge"
+# The Windows card under Wine against the Linux card: its start and a click at 32,767 lines.
+"$root/bench/windows_card.sh"

@@ -175,7 +175,8 @@ bool awaitTrue(const std::function<bool()>& ready, DWORD milliseconds)
             return true;
         if (GetTickCount64() >= end)
             return false;
-        Sleep(10);
+        // Fine enough for the benchmark's clicks, which are timed through it.
+        Sleep(1);
     }
 }
 

@@ -65,7 +65,7 @@ private:
     DWORD m_id = 0;
 };
 
-// Polls `ready` every few milliseconds; false when it is still false after `milliseconds`.
+// Polls `ready` every millisecond; false when it is still false after `milliseconds`.
 bool awaitTrue(const std::function<bool()>& ready, DWORD milliseconds);
 
 // The process's visible top-level windows of the class and, when given, the title.

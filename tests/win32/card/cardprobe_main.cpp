@@ -4,6 +4,12 @@
 // does, and saves the card's client area as a PNG.
 //
 //   cardprobe screenshot CARD.EXE OUTPUT.png
+//
+// For the benchmark, it times COUNT clicks of Update, each from the click to the card having
+// scanned, taken messages again and painted everything the click changed, after one click that
+// answers the boxes of a first scan; one line of milliseconds each:
+//
+//   cardprobe updates CARD.EXE COUNT
 
 #include "cardprobe.h"
 
@@ -39,8 +45,9 @@ FILETIME lastScan()
     return data.ftLastWriteTime;
 }
 
-// Clicks, waits for the click's scan and for the card to settle, and answers its boxes.
-bool press(const CardProcess& process, HWND card, int button)
+// Clicks, waits for the click's scan and for the card to settle, and answers its boxes; a box
+// is looked for `grace` milliseconds after the card has settled.
+bool press(const CardProcess& process, HWND card, int button, DWORD grace = 100)
 {
     const FILETIME before = lastScan();
     click(card, button);
@@ -51,10 +58,12 @@ bool press(const CardProcess& process, HWND card, int button)
     if (!awaitTrue(scanned, kWaitMilliseconds))
         return false;
     for (;;) {
-        Sleep(100);
+        if (!awaitTrue([&] { return settled(card); }, kWaitMilliseconds))
+            return false;
+        Sleep(grace);
         const HWND box = openBox(process.id());
         if (!box)
-            return awaitTrue([&] { return settled(card); }, kWaitMilliseconds);
+            return true;
         answerBox(box);
         awaitTrue([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWaitMilliseconds);
     }
@@ -113,6 +122,35 @@ int screenshot(const std::wstring& program, const std::wstring& output)
     return 0;
 }
 
+int updates(const std::wstring& program, int count)
+{
+    CardProcess process(program, {}, L".", {});
+    const HWND card = process.started() ? awaitCard(process.id(), kWaitMilliseconds) : nullptr;
+    if (!card) {
+        std::fprintf(stderr, "cardprobe: the card showed no window\n");
+        return 1;
+    }
+    if (const HWND notice = awaitBox(process.id(), 2000))
+        answerBox(notice);
+    if (!press(process, card, kGetanydata))
+        return 1;
+    for (int sample = 0; sample < count; ++sample) {
+        LARGE_INTEGER frequency, begin, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&begin);
+        if (!press(process, card, kGetanydata, 0)) {
+            std::fprintf(stderr, "cardprobe: a click was not answered\n");
+            return 1;
+        }
+        QueryPerformanceCounter(&end);
+        std::printf("%.3f\n",
+                    double(end.QuadPart - begin.QuadPart) * 1000.0 / double(frequency.QuadPart));
+    }
+    PostMessageW(card, WM_SYSCOMMAND, SC_CLOSE, 0);
+    process.awaitEnd(kWaitMilliseconds);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -120,6 +158,9 @@ int wmain(int argc, wchar_t** argv)
     becomeDpiAware();
     if (argc == 4 && std::wcscmp(argv[1], L"screenshot") == 0)
         return screenshot(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: cardprobe screenshot CARD.EXE OUTPUT.png\n");
+    if (argc == 4 && std::wcscmp(argv[1], L"updates") == 0)
+        return updates(argv[2], int(std::wcstol(argv[3], nullptr, 10)));
+    std::fprintf(stderr, "usage: cardprobe screenshot CARD.EXE OUTPUT.png\n"
+                         "       cardprobe updates CARD.EXE COUNT\n");
     return 2;
 }
