@@ -2,7 +2,7 @@
 # Installs what is missing, builds into build/bench, and runs the chat scan benchmark; prints
 # time per scan, bytes per second and the ratio scan / floor. Extra arguments go to Google
 # Benchmark. Then the bridge benchmark: the chat library through Wine against in-process, as
-# ratios of medians.
+# ratios of medians; last, the Windows card under Wine against the Linux card.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
