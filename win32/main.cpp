@@ -65,7 +65,8 @@ int runCard(int show)
 {
     const CommandLineReading read = readCommandLine(commandLineArguments(), cardOptions(kVersion));
     if (const auto* text = std::get_if<CommandLineText>(&read)) {
-        tellPlayer(Stream::Output, text->text);
+        // --help's options stand in columns.
+        tellPlayer(Stream::Output, text->text, true);
         return 0;
     }
     if (const auto* refusal = std::get_if<CommandLineRefusal>(&read)) {

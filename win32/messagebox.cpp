@@ -7,6 +7,7 @@
 #include "windowstext.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,11 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kWrapWidth = 360;
-// The title bar's icon and buttons, and its padding in lines of the title's font.
+// The title bar's icon and buttons, and its padding in lines of the title's font: a window
+// manager that draws the bar itself (Wine's under openbox does) has a font of its own, about two
+// lines wider for "HGS_Player" than the system's title font.
 constexpr int kTitleBarItems = 4;
-constexpr int kTitlePaddingLines = 2;
+constexpr int kTitlePaddingLines = 4;
 
 class Template {
 public:
@@ -110,8 +113,9 @@ DeviceRect deviceRect(const RECT& rect)
 
 } // namespace
 
-CardMessageBox::CardMessageBox(HWND owner, std::u16string_view text, std::function<void()> closed)
-    : m_owner(owner), m_text(text), m_closed(std::move(closed))
+CardMessageBox::CardMessageBox(HWND owner, std::u16string_view text, std::function<void()> closed,
+                               Letters letters)
+    : m_owner(owner), m_text(text), m_closed(std::move(closed)), m_letters(letters)
 {
     const Template dialog = boxTemplate();
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, dialogProcedure,
@@ -157,7 +161,12 @@ void CardMessageBox::closedByPlayer()
 void CardMessageBox::layOut(int dpi, const RECT* placed)
 {
     const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
-    m_font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    LOGFONTW letters = metrics.lfMessageFont;
+    if (m_letters == Letters::FixedPitch) {
+        letters.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        std::wcscpy(letters.lfFaceName, L"Courier New");
+    }
+    m_font.reset(CreateFontIndirectW(&letters));
     const HWND text = GetDlgItem(m_box, kBoxTextId);
     const HWND ok = GetDlgItem(m_box, IDOK);
     SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);

@@ -72,7 +72,7 @@ bool writeToConsole(Stream stream, std::u16string_view text)
     return written;
 }
 
-void tellPlayer(Stream stream, std::u16string_view text)
+void tellPlayer(Stream stream, std::u16string_view text, bool inColumns)
 {
     if (writeToConsole(stream, text))
         return;
@@ -81,7 +81,9 @@ void tellPlayer(Stream stream, std::u16string_view text)
     while (!shown.empty() && shown.back() == u'\n')
         shown.pop_back();
     bool closed = false;
-    CardMessageBox box(nullptr, shown, [&closed] { closed = true; });
+    CardMessageBox box(
+        nullptr, shown, [&closed] { closed = true; },
+        inColumns ? CardMessageBox::Letters::FixedPitch : CardMessageBox::Letters::Proportional);
     box.open();
     MSG message{};
     while (!closed && GetMessageW(&message, nullptr, 0, 0) > 0) {
