@@ -312,6 +312,40 @@ TEST(WinCardCommands, WithoutAHostSayNoHostDetected)
     }
 }
 
+// The latest roll report shows on the card: its points in the labels, and the two pictures,
+// which a screen reader reads by their names and poses.
+TEST(WinCardCommands, ShowTheLatestRollReport)
+{
+    RecordedCard card;
+    ASSERT_TRUE(card.window());
+    ASSERT_TRUE(card.registerWithTruffle());
+    const std::wstring firstBefore = controlText(card.window(), kFirstpig);
+    const std::wstring secondBefore = controlText(card.window(), kSecondpig);
+    card.setChat(kAnnouncedChat +
+                 "Truffle: ^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ You're Registered. "
+                 "^\xBA\xA4\xBA^\xA4^\xA4\xBA\xA4\xBA^ \xDD\xD4\xD9\xF7Porkchop\r\n"
+                 "ESP from Truffle: h\xF5g\x9A\xF1\xF5rt\xF8PIG1\xF8"
+                 "2\xF8PG2\xF8"
+                 "4\xF8RES\xF8"
+                 "2\xF8PTS\xF8"
+                 "25\r\n");
+    const std::size_t before = card.calls().size();
+    click(card.window(), kGetanydata);
+    ASSERT_TRUE(card.awaitCalls(before + 2));
+    EXPECT_TRUE(
+        awaitTrue([&] { return controlText(card.window(), kCurrent) == L"25"; }, kCallMilliseconds))
+        << "Current Roll shows " << narrow(controlText(card.window(), kCurrent));
+    EXPECT_EQ(controlText(card.window(), kPlayerpoints), L"0");
+    const std::wstring first = controlText(card.window(), kFirstpig);
+    const std::wstring second = controlText(card.window(), kSecondpig);
+    EXPECT_EQ(first.rfind(u16ToWide(look::kFirstpig), 0), 0u) << narrow(first);
+    EXPECT_EQ(second.rfind(u16ToWide(look::kSecondpig), 0), 0u) << narrow(second);
+    EXPECT_NE(first, firstBefore) << "the first pig's name tells no pose";
+    EXPECT_NE(second, secondBefore) << "the second pig's name tells no pose";
+    // Two pigs in different poses are not named alike.
+    EXPECT_NE(first.substr(look::kFirstpig.size()), second.substr(look::kSecondpig.size()));
+}
+
 // The box is the card's own dialog: titled, its text in its static, one OK, no icon, owned by the
 // card, which takes no input while it shows; the register text goes out once it is answered.
 TEST(WinCardBoxes, ShowTheirTextOverTheDisabledCard)
@@ -525,6 +559,39 @@ TEST(WinCardDpi, LaysTheCardOutAnewWhenTheDpiChanges)
         tellDpiChanged(card.window(), card.process().id(), dpi, suggested);
         expectScaled(card.window(), dpi);
         current = dpi;
+    }
+}
+
+// A "wadapi.dll" that another program put in the card's current folder or in a folder on PATH
+// would run with the player's rights: the card never loads it, and plays in its room instead.
+TEST(WinCardLibrary, NeverLoadsAWadapiFromTheCurrentFolderOrPath)
+{
+    const struct {
+        const char* name;
+        bool onPath;
+    } plantings[] = {{"current folder", false}, {"PATH", true}};
+    for (const auto& planting : plantings) {
+        SCOPED_TRACE(planting.name);
+        const std::wstring folder = testFolder();
+        const std::wstring planted = folder + L"\\planted";
+        CreateDirectoryW(planted.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileW(windowsPath(HGS_CARD_WADAPI).c_str(),
+                              (planted + L"\\wadapi.dll").c_str(), FALSE));
+        const std::wstring log = folder + L"\\calls.log";
+        CardProcess::Variables variables = {{L"CARD_WADAPI_LOG", log}};
+        if (planting.onPath)
+            variables.emplace_back(L"PATH", planted + L";" + _wgetenv(L"PATH"));
+        CardProcess process(cardProgram(), {}, planting.onPath ? folder : planted, variables);
+        const HWND card = awaitCard(process.id(), kStartMilliseconds);
+        ASSERT_TRUE(card);
+        letItRun();
+        EXPECT_EQ(readFile(log), "") << "the planted library was loaded";
+        while (const HWND box = openBox(process.id())) {
+            answerBox(box);
+            awaitTrue([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kCallMilliseconds);
+        }
+        PostMessageW(card, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(process.awaitEnd(kCallMilliseconds));
     }
 }
 
