@@ -90,7 +90,11 @@ start() {
 
 run() {
     requireTools wine
-    [ -s "$state/display" ] || fail "no desktop in $state: run 'winecard.sh start' first"
+    # No desktop when its start skipped (a tool missing) or failed, which the start reported.
+    [ -s "$state/display" ] || {
+        echo "skipped: no desktop in $state ('winecard.sh start' makes it)"
+        exit 77
+    }
     local dpi=96
     if [ "${1:-}" = --dpi ]; then
         dpi="$2"
