@@ -28,6 +28,8 @@ test_packages=(
     # the bridge to a Windows chat library and its tests: 32-bit Wine and the mingw-w64 cross
     # compiler (about a minute and 2.4 GB)
     wine wine32:i386 g++-mingw-w64-i686
+    # the fonts that the Windows card's Wine tests name in their prefix
+    fonts-wine
 )
 
 # The Debian package: the bridge in it is cross-built; CPack asks `file` which files are
