@@ -28,17 +28,22 @@ constexpr std::array<int, wadapi::kFunctionNames.size()> kArgumentBytes = {16, 4
 } // namespace
 
 WadapiModule::WadapiModule(const std::wstring& path)
+    : WadapiModule(path.empty() ? std::wstring(L"wadapi") : path, 0)
+{}
+
+WadapiModule::WadapiModule(const std::wstring& name, DWORD searchFlags)
 {
-    const std::wstring name = path.empty() ? std::wstring(L"wadapi") : path;
-    m_module = LoadLibraryW(name.c_str());
+    m_module = LoadLibraryExW(name.c_str(), nullptr, searchFlags);
     if (!m_module) {
-        m_description = whyNotLoaded(name, GetLastError());
+        m_loadError = GetLastError();
+        m_description = whyNotLoaded(name, m_loadError);
         return;
     }
     std::wstring loaded(MAX_PATH, L'\0');
     const DWORD length = GetModuleFileNameW(m_module, loaded.data(), DWORD(loaded.size()));
     loaded.resize(length);
-    m_description = utf8(loaded.empty() ? name : loaded);
+    m_fileName = loaded.empty() ? name : loaded;
+    m_description = utf8(m_fileName);
 
     wadapi::forEachFunction(m_functions, [&](auto& function, std::size_t index) {
         using Function = std::remove_reference_t<decltype(function)>;

@@ -145,8 +145,7 @@ Task<> Card::messageStep(std::u16string text, std::function<void()> closed)
 void Card::tellLinkFailure(const LinkFault& fault)
 {
     // A fault with advice of its own knows better than the general advice, which would conflict.
-    tell(fault.advice.empty() ? LinkFault{fault.why, std::u16string(texts::kLinkAdvice)}.text()
-                              : fault.text());
+    tell(fault.advice.empty() ? LinkFault{fault.why, m_linkAdvice}.text() : fault.text());
 }
 
 void Card::request(Step step)

@@ -55,6 +55,9 @@ public:
     // Tells the player that the chat link is down, and why, with what to do: the fault's own
     // advice, else the card's general advice.
     void tellLinkFailure(const LinkFault& fault);
+    // The general advice in the terms of the system that the card runs on (texts::kLinkAdvice
+    // until then), with its commands on lines of their own (commandBlock).
+    void setLinkAdvice(std::u16string advice) { m_linkAdvice = std::move(advice); }
     // The player closed the message of messageForPlayer.
     void messageClosed();
     // Ends the card, safely from any of the observer's calls and at any point of a command: the
@@ -103,6 +106,7 @@ private:
     EventLoop& m_loop;
     ScratchFile& m_scratch;
     CardObserver& m_observer;
+    std::u16string m_linkAdvice{texts::kLinkAdvice};
     // The passes over the library's code page, their texts encoded once for the card's run.
     const ChatPasses m_passes;
 

@@ -108,6 +108,32 @@ inline constexpr std::u16string_view kAbout = u"Card and pigs by the HGS_Player 
 // What a screen reader calls each pig picture, before the pose it shows.
 inline constexpr std::u16string_view kFirstpig = u"First pig";
 inline constexpr std::u16string_view kSecondpig = u"Second pig";
+// What follows it while the picture shows nothing.
+inline constexpr std::u16string_view kNotRolledYet = u"not rolled yet";
+
+// A short description of the pose in picture `index` of the store, for screen readers; empty
+// outside 0..6.
+constexpr std::u16string_view pigPoseName(int index)
+{
+    switch (index) {
+    case 0:
+        return u"pig lying on its right side, ears to the left";
+    case 1:
+        return u"pig seen from the side, snout up";
+    case 2:
+        return u"pig upright, facing you";
+    case 3:
+        return u"pig seen from the side, upside down, snout down";
+    case 4:
+        return u"pig upside down, ears down";
+    case 5:
+        return u"pig lying on its left side, ears to the right";
+    case 6:
+        return u"no pig";
+    default:
+        return {};
+    }
+}
 
 struct Colour {
     unsigned char red;

@@ -3,6 +3,8 @@
 // system: once for each player, that it plays in its built-in room, so that nobody takes the
 // room for the real chat.
 
+#include "cardtexts.h"
+
 #include <functional>
 #include <string_view>
 
@@ -14,8 +16,10 @@ class CardSettings;
 // Tells it where `playsInBuiltInRoom` and the settings say the player has not been told yet.
 // `settings` outlives the card, which records in it that the player has been told once the
 // player has closed the notice (an end that withdraws it records nothing); a record that cannot
-// be written is handed to `recordFailed`.
+// be written is handed to `recordFailed`. `notice` tells it in the terms of the system that the
+// card runs on.
 void tellAtStart(Card& card, CardSettings& settings, bool playsInBuiltInRoom,
-                 std::function<void(std::u16string_view problem)> recordFailed);
+                 std::function<void(std::u16string_view problem)> recordFailed,
+                 std::u16string_view notice = texts::kBuiltInRoomNotice);
 
 } // namespace hgs

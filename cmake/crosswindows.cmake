@@ -44,9 +44,12 @@ if(HGS_MINGW_CXX)
     # The core's tests under Wine are the Windows build's own (tests/core/): CTest takes them from
     # there into this build's run, once that build has made them.
     if(HGS_WINDOWS_CORE_TESTS)
-        set(windows_tests ${HGS_WINDOWS_DIR}/tests-core/CTestTestfile.cmake)
-        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-core-tests.cmake
-            CONTENT "if(EXISTS \"${windows_tests}\")\n    include(\"${windows_tests}\")\nendif()\n")
+        set(windows_tests)
+        foreach(folder IN ITEMS tests-core tests-win32-window)
+            set(file ${HGS_WINDOWS_DIR}/${folder}/CTestTestfile.cmake)
+            string(APPEND windows_tests "if(EXISTS \"${file}\")\n    include(\"${file}\")\nendif()\n")
+        endforeach()
+        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-core-tests.cmake CONTENT "${windows_tests}")
         set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
             TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/windows-core-tests.cmake)
     endif()

@@ -1,5 +1,7 @@
 #include "pigpictures.h"
 
+#include "cardlayout.h"
+
 #include <QDir>
 #include <QImageReader>
 
@@ -77,24 +79,8 @@ std::array<QImage, kPigPictureCount> pigPictures(qreal ratio)
 
 QString pigPoseName(int index)
 {
-    switch (index) {
-    case 0:
-        return QStringLiteral("pig lying on its right side, ears to the left");
-    case 1:
-        return QStringLiteral("pig seen from the side, snout up");
-    case 2:
-        return QStringLiteral("pig upright, facing you");
-    case 3:
-        return QStringLiteral("pig seen from the side, upside down, snout down");
-    case 4:
-        return QStringLiteral("pig upside down, ears down");
-    case 5:
-        return QStringLiteral("pig lying on its left side, ears to the right");
-    case 6:
-        return QStringLiteral("no pig");
-    default:
-        return {};
-    }
+    const std::u16string_view name = look::pigPoseName(index);
+    return QString::fromUtf16(name.data(), qsizetype(name.size()));
 }
 
 QIcon programIcon()

@@ -1,5 +1,7 @@
 #include "pigimage.h"
 
+#include "cardlayout.h"
+
 namespace hgs {
 
 PigImage::PigImage(const QString& which, QWidget* parent) : QLabel(parent), m_which(which)
@@ -23,7 +25,9 @@ void PigImage::showPicture(const QPixmap& picture, const QString& poseName)
 void PigImage::showNothing()
 {
     clear();
-    setAccessibleName(m_which + QStringLiteral(": not rolled yet"));
+    setAccessibleName(
+        m_which + QStringLiteral(": ") +
+        QString::fromUtf16(look::kNotRolledYet.data(), qsizetype(look::kNotRolledYet.size())));
 }
 
 } // namespace hgs

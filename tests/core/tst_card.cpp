@@ -529,4 +529,37 @@ TEST(Card, EachRegisterSendsAgain)
     EXPECT_EQ(rig.library.sends().size(), 2u);
 }
 
+// A link fault without advice of its own is told with the general advice of the system that the
+// card runs on, once that system has given it; one with its own keeps its own.
+TEST(Card, LinkFaultTakesTheSystemsAdvice)
+{
+    struct Row {
+        const char* name;
+        std::u16string systemAdvice;
+        LinkFault fault;
+        std::u16string told;
+    };
+    const std::vector<Row> rows{
+        {"the core's advice until a system gives its own",
+         {},
+         {u"no library"},
+         u"no library\n\n" + std::u16string(texts::kLinkAdvice)},
+        {"the system's advice", u"Do this.", {u"no library"}, u"no library\n\nDo this."},
+        {"the fault's own advice",
+         u"Do this.",
+         {u"no library", u"Do that."},
+         u"no library\n\nDo that."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CardRig rig({}, false);
+        if (!row.systemAdvice.empty())
+            rig.card.setLinkAdvice(row.systemAdvice);
+        rig.library.faults = {row.fault};
+        rig.card.open();
+        rig.settle();
+        EXPECT_EQ(rig.screen.messages, Texts{row.told});
+    }
+}
+
 } // namespace
