@@ -105,6 +105,8 @@ Section "Uninstall"
     RMDir "$INSTDIR\room"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ; The folder of the player's own programs, when the installer made it and nothing else is in it.
+    RMDir "$LOCALAPPDATA\Programs"
     RMDir "${WORK_FOLDER}"
     RMDir "$LOCALAPPDATA\hgs-player"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
