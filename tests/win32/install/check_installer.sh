@@ -10,7 +10,7 @@
 set -uo pipefail
 setup="$1" zip="$2" probe="$3" version="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../../window/xsession.sh
+# shellcheck source-path=SCRIPTDIR source=../../window/xsession.sh
 source "$here/../../window/xsession.sh"
 requireTools wine wineserver winepath Xvfb openbox xprop
 [ -f "$setup" ] || fail "no installer at $setup"
@@ -89,9 +89,9 @@ done
 [ -f "$installed/uninstall.exe" ] || fail "no uninstaller was installed"
 # Nothing else: in particular no wadapi.dll beside the program, which would pass for the chat
 # client's library.
-extra="$(cd "$installed" && find . -type f | sed 's|^\./||' | grep -vxF -e uninstall.exe \
-    $(for f in $expected; do printf -- '-e %s ' "$f"; done))"
-[ -z "$extra" ] || fail "installed besides: $extra"
+while IFS= read -r file; do
+    [[ " $expected uninstall.exe " == *" $file "* ]] || fail "installed besides: $file"
+done < <(cd "$installed" && find . -type f | sed 's|^\./||')
 zipExtra="$(cd "$unzipped/hgs-player" && find . -type f | wc -l)"
 [ "$zipExtra" -eq 4 ] || fail "the zip holds $zipExtra files, not 4"
 grep -q $'\r$' "$installed/README.txt" || fail "README.txt has no Windows line ends"
