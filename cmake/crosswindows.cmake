@@ -41,15 +41,17 @@ if(HGS_MINGW_CXX)
         INSTALL_COMMAND ""
         BUILD_BYPRODUCTS ${HGS_BRIDGE_PROGRAM} ${HGS_WINDOWS_ROOM})
     set(HGS_BRIDGE_BUILT ON)
-    # The core's tests under Wine are the Windows build's own (tests/core/): CTest takes them from
-    # there into this build's run, once that build has made them.
+    # The core's tests under Wine and the Windows card's are the Windows build's own (tests/core/,
+    # tests/win32/): CTest takes them from there into this build's run, once that build has made
+    # them.
     if(HGS_WINDOWS_CORE_TESTS)
-        set(windows_tests)
-        foreach(folder IN ITEMS tests-core tests-win32-window)
-            set(file ${HGS_WINDOWS_DIR}/${folder}/CTestTestfile.cmake)
-            string(APPEND windows_tests "if(EXISTS \"${file}\")\n    include(\"${file}\")\nendif()\n")
+        set(content "")
+        foreach(folder IN ITEMS tests-core tests-win32-system tests-win32-window)
+            set(windows_tests ${HGS_WINDOWS_DIR}/${folder}/CTestTestfile.cmake)
+            string(APPEND content "if(EXISTS \"${windows_tests}\")\n"
+                                  "    include(\"${windows_tests}\")\nendif()\n")
         endforeach()
-        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-core-tests.cmake CONTENT "${windows_tests}")
+        file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-core-tests.cmake CONTENT "${content}")
         set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
             TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/windows-core-tests.cmake)
     endif()

@@ -1,6 +1,7 @@
 #include "cardfont.h"
 
 #include "cardgeometry.h"
+#include "windowstext.h"
 
 namespace hgs::win32 {
 
@@ -33,7 +34,7 @@ bool fitsEveryRoom(HDC dc, HFONT font, std::span<const TextRoom> rooms)
     for (const TextRoom& room : rooms) {
         if (!fits)
             break;
-        const std::wstring text = wide(room.text);
+        const std::wstring text = toWide(room.text);
         SIZE size{};
         fits = GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) &&
                size.cx + 1 <= room.width && metrics.tmHeight <= room.height;

@@ -15,6 +15,7 @@
 #include "windowslibrary.h"
 #include "windowsoptions.h"
 #include "windowsscratchfile.h"
+#include "windowstext.h"
 
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ std::vector<std::u16string> commandLineArguments()
     if (split == nullptr)
         return arguments;
     for (int at = 1; at < count; ++at)
-        arguments.push_back(utf16(split[at]));
+        arguments.push_back(toU16(split[at]));
     LocalFree(split);
     return arguments;
 }
@@ -64,7 +65,8 @@ int runCard(int show)
 {
     const CommandLineReading read = readCommandLine(commandLineArguments(), cardOptions(kVersion));
     if (const auto* text = std::get_if<CommandLineText>(&read)) {
-        tellPlayer(Stream::Output, text->text);
+        // --help's options stand in columns.
+        tellPlayer(Stream::Output, text->text, true);
         return 0;
     }
     if (const auto* refusal = std::get_if<CommandLineRefusal>(&read)) {
@@ -93,7 +95,7 @@ int runCard(int show)
     // The commands of the advice name the card where it is, which is where the installer or the
     // player put it.
     const std::u16string program =
-        utf16(programFolder()) + u"\\" + std::u16string(kProgramName) + u".exe";
+        toU16(programFolder()) + u"\\" + std::u16string(kProgramName) + u".exe";
     window.card().setLinkAdvice(linkAdvice(program, settings.fileName()));
     window.load();
     tellAtStart(

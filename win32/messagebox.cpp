@@ -4,8 +4,10 @@
 #include "chatlink.h"
 #include "controlids.h"
 #include "dpi.h"
+#include "windowstext.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,11 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kWrapWidth = 360;
+// The title bar's icon and buttons, and its padding in lines of the title's font: a window
+// manager that draws the bar itself (Wine's under openbox does) has a font of its own, about two
+// lines wider for "HGS_Player" than the system's title font.
+constexpr int kTitleBarItems = 4;
+constexpr int kTitlePaddingLines = 4;
 
 class Template {
 public:
@@ -78,7 +85,7 @@ Template boxTemplate()
         dialog.add(WORD{0});
     dialog.add(WORD{0}); // no menu
     dialog.add(WORD{0}); // the dialog class
-    dialog.add(std::wstring_view(wide(kApplicationTitle)));
+    dialog.add(std::wstring_view(toWide(kApplicationTitle)));
     addItem(dialog, kTextStyle, kBoxTextId, kStaticAtom, L"");
     addItem(dialog, kButtonStyle, IDOK, kButtonAtom, L"OK");
     return dialog;
@@ -86,7 +93,7 @@ Template boxTemplate()
 
 int textWidth(HDC dc, std::u16string_view text)
 {
-    const std::wstring line = wide(text);
+    const std::wstring line = toWide(text);
     SIZE size{};
     GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
     return size.cx;
@@ -106,8 +113,9 @@ DeviceRect deviceRect(const RECT& rect)
 
 } // namespace
 
-CardMessageBox::CardMessageBox(HWND owner, std::u16string_view text, std::function<void()> closed)
-    : m_owner(owner), m_text(text), m_closed(std::move(closed))
+CardMessageBox::CardMessageBox(HWND owner, std::u16string_view text, std::function<void()> closed,
+                               Letters letters)
+    : m_owner(owner), m_text(text), m_closed(std::move(closed)), m_letters(letters)
 {
     const Template dialog = boxTemplate();
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, dialogProcedure,
@@ -153,13 +161,18 @@ void CardMessageBox::closedByPlayer()
 void CardMessageBox::layOut(int dpi, const RECT* placed)
 {
     const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
-    m_font.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    LOGFONTW letters = metrics.lfMessageFont;
+    if (m_letters == Letters::FixedPitch) {
+        letters.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        std::wcscpy(letters.lfFaceName, L"Courier New");
+    }
+    m_font.reset(CreateFontIndirectW(&letters));
     const HWND text = GetDlgItem(m_box, kBoxTextId);
     const HWND ok = GetDlgItem(m_box, IDOK);
     SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
 
-    const std::wstring message = wide(m_text);
+    const std::wstring message = toWide(m_text);
     const HDC dc = GetDC(m_box);
     const HGDIOBJ old = SelectObject(dc, m_font.get());
     TEXTMETRICW font{};
@@ -175,10 +188,17 @@ void CardMessageBox::layOut(int dpi, const RECT* placed)
     RECT wrapped{0, 0, std::min<int>(natural.right, wrapAt), 0};
     DrawTextW(dc, message.c_str(), static_cast<int>(message.size()), &wrapped,
               kTextFlags | DT_WORDBREAK | DT_CALCRECT);
-    // The title in the title bar's font, with room for the close button and the bar's margins.
+    // The title in the title bar's font, with room for an icon and for a minimise, a maximise
+    // and a close button, which some window managers put on every dialog whatever it asks for,
+    // each about one and a half lines wide, and a line of padding on each side.
     const Font captionFont(CreateFontIndirectW(&metrics.lfCaptionFont));
     SelectObject(dc, captionFont.get());
-    const int titleWidth = textWidth(dc, kApplicationTitle) + 4 * metrics.iCaptionWidth;
+    TEXTMETRICW caption{};
+    GetTextMetricsW(dc, &caption);
+    const int titleWidth =
+        textWidth(dc, kApplicationTitle) +
+        std::max<int>(kTitleBarItems * metrics.iCaptionWidth,
+                      (kTitleBarItems * 3 / 2 + kTitlePaddingLines) * caption.tmHeight);
     SelectObject(dc, old);
     ReleaseDC(m_box, dc);
 

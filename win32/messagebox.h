@@ -18,7 +18,10 @@ public:
     // A box with `text` for `owner` (the card, or none where no card is made), not shown yet.
     // `closed` runs once the player has closed it (OK, Enter, Esc or its close box), after the
     // box is gone; it may destroy this object.
-    CardMessageBox(HWND owner, std::u16string_view text, std::function<void()> closed);
+    // A text laid out in columns, as --help's is, shows in a fixed-pitch font.
+    enum class Letters { Proportional, FixedPitch };
+    CardMessageBox(HWND owner, std::u16string_view text, std::function<void()> closed,
+                   Letters letters = Letters::Proportional);
     // Withdraws the box: it is gone at once, and the owner takes input again.
     ~CardMessageBox();
     CardMessageBox(const CardMessageBox&) = delete;
@@ -42,6 +45,7 @@ private:
     HWND m_owner;
     std::u16string m_text;
     std::function<void()> m_closed;
+    Letters m_letters;
     HWND m_box = nullptr;
     Font m_font;
 };

@@ -4,6 +4,7 @@
 #include "controlids.h"
 #include "dpi.h"
 #include "librarycallwatch.h"
+#include "windowstext.h"
 
 #include <stdexcept>
 #include <utility>
@@ -129,11 +130,16 @@ PlayerCardWindow::PlayerCardWindow(ChatLink& link, LibraryCallWatch& calls, Even
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = m_whiteBrush.get();
     windowClass.lpszClassName = kCardWindowClass;
-    // The program's icon, where its resources give one; else the system's.
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // The program's icon (HGS_CARD_ICON of its resources), where they give one; else the
+    // system's.
+    constexpr int kProgramIcon = 1;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIcon));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     // A second card window in the process finds the class there already.
     RegisterClassExW(&windowClass);
-    const std::wstring title = wide(look::kTitle);
+    const std::wstring title = toWide(look::kTitle);
     CreateWindowExW(kCardExStyle, kCardWindowClass, title.c_str(), kCardStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (m_window == nullptr)
@@ -287,11 +293,32 @@ void PlayerCardWindow::createControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const Control& each : controls()) {
-        const std::wstring text = wide(each.text);
+        const std::wstring text = toWide(each.text);
         const wchar_t* windowClass = each.kind == Kind::Button ? L"BUTTON" : L"STATIC";
-        CreateWindowExW(0, windowClass, text.c_str(), styleOf(each.kind), 0, 0, 0, 0, m_window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(each.id)), instance, nullptr);
+        const HWND made = CreateWindowExW(
+            0, windowClass, text.c_str(), styleOf(each.kind), 0, 0, 0, 0, m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(each.id)), instance, nullptr);
+        if (each.kind == Kind::Button) {
+            m_buttonProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(made, GWLP_WNDPROC));
+            SetWindowLongPtrW(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProcedure));
+        }
     }
+}
+
+LRESULT CALLBACK PlayerCardWindow::buttonProcedure(HWND button, UINT message, WPARAM wParam,
+                                                   LPARAM lParam)
+{
+    auto* self =
+        reinterpret_cast<PlayerCardWindow*>(GetWindowLongPtrW(GetParent(button), GWLP_USERDATA));
+    if (self == nullptr || self->m_buttonProcedure == nullptr)
+        return DefWindowProcW(button, message, wParam, lParam);
+    const LRESULT result =
+        CallWindowProcW(self->m_buttonProcedure, button, message, wParam, lParam);
+    // A push button that says it is one is made the default as it takes the focus
+    // (IsDialogMessage does that), and Enter then presses it: these say they are plain buttons.
+    if (message == WM_GETDLGCODE)
+        return result & ~static_cast<LRESULT>(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    return result;
 }
 
 void PlayerCardWindow::scaleTo(int dpi, const RECT* suggested)
@@ -313,6 +340,18 @@ void PlayerCardWindow::scaleTo(int dpi, const RECT* suggested)
     }
     SetWindowPos(m_window, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                  flags);
+    // Where the system draws the frame at another DPI than it tells (Wine does), the client
+    // area comes out of size: the difference goes on the frame.
+    RECT made{};
+    GetClientRect(m_window, &made);
+    if (made.right != client.right || made.bottom != client.bottom) {
+        RECT window{};
+        GetWindowRect(m_window, &window);
+        SetWindowPos(m_window, nullptr, 0, 0,
+                     window.right - window.left + client.right - made.right,
+                     window.bottom - window.top + client.bottom - made.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
@@ -366,9 +405,9 @@ void PlayerCardWindow::stateChanged()
 void PlayerCardWindow::showState()
 {
     const CardState& state = m_card.state();
-    SetWindowTextW(control(kHostnameId), wide(state.host).c_str());
-    SetWindowTextW(control(kPlayerpointsId), wide(state.totalPoints).c_str());
-    SetWindowTextW(control(kCurrentId), wide(state.currentRoll).c_str());
+    SetWindowTextW(control(kHostnameId), toWide(state.host).c_str());
+    SetWindowTextW(control(kPlayerpointsId), toWide(state.totalPoints).c_str());
+    SetWindowTextW(control(kCurrentId), toWide(state.currentRoll).c_str());
     m_firstPicture = state.firstPigPicture;
     m_secondPicture = state.secondPigPicture;
     showPig(control(kFirstpigId), look::kFirstpig, m_firstPicture);
@@ -385,7 +424,7 @@ void PlayerCardWindow::showPig(HWND image, std::u16string_view which,
     std::u16string name(which);
     name += u": ";
     name += pose;
-    SetWindowTextW(image, wide(name).c_str());
+    SetWindowTextW(image, toWide(name).c_str());
     InvalidateRect(image, nullptr, FALSE);
 }
 
@@ -422,7 +461,7 @@ void PlayerCardWindow::drawItem(const DRAWITEMSTRUCT& item)
     if (item.CtlID != kAboutId)
         return;
     // The credit line, centred, and the lower rule, which lies over the label's top edge.
-    const std::wstring text = wide(look::kAbout);
+    const std::wstring text = toWide(look::kAbout);
     RECT area = item.rcItem;
     const HGDIOBJ old = SelectObject(dc, m_font.get());
     SetTextColor(dc, colour(look::kBlack));

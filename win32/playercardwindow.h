@@ -47,6 +47,9 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The buttons' own procedure, but that none of them is ever a default button.
+    static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
 
     // CardObserver.
     void stateChanged() override;
@@ -91,6 +94,7 @@ private:
     std::optional<int> m_secondPicture;
     std::unique_ptr<CardMessageBox> m_box;
     HWND m_focus = nullptr;
+    WNDPROC m_buttonProcedure = nullptr;
     bool m_loaded = false;
     bool m_ended = false;
 };

@@ -2,6 +2,7 @@
 
 #include "gdiobjects.h"
 #include "messagebox.h"
+#include "windowstext.h"
 
 #include <string>
 #include <windows.h>
@@ -23,7 +24,7 @@ bool leadsSomewhere(HANDLE handle)
 
 bool writeConsole(HANDLE console, std::u16string_view text)
 {
-    const std::wstring line = wide(text);
+    const std::wstring line = toWide(text);
     DWORD written = 0;
     return WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written,
                          nullptr) != 0;
@@ -32,7 +33,7 @@ bool writeConsole(HANDLE console, std::u16string_view text)
 // A file or a pipe takes the text as UTF-8.
 bool writeFile(HANDLE file, std::u16string_view text)
 {
-    const std::wstring line = wide(text);
+    const std::wstring line = toWide(text);
     const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
                                          nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -71,7 +72,7 @@ bool writeToConsole(Stream stream, std::u16string_view text)
     return written;
 }
 
-void tellPlayer(Stream stream, std::u16string_view text)
+void tellPlayer(Stream stream, std::u16string_view text, bool inColumns)
 {
     if (writeToConsole(stream, text))
         return;
@@ -80,7 +81,9 @@ void tellPlayer(Stream stream, std::u16string_view text)
     while (!shown.empty() && shown.back() == u'\n')
         shown.pop_back();
     bool closed = false;
-    CardMessageBox box(nullptr, shown, [&closed] { closed = true; });
+    CardMessageBox box(
+        nullptr, shown, [&closed] { closed = true; },
+        inColumns ? CardMessageBox::Letters::FixedPitch : CardMessageBox::Letters::Proportional);
     box.open();
     MSG message{};
     while (!closed && GetMessageW(&message, nullptr, 0, 0) > 0) {

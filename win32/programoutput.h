@@ -13,7 +13,8 @@ enum class Stream { Output, Error };
 bool writeToConsole(Stream stream, std::u16string_view text);
 
 // Writes `text` to `stream` where it leads somewhere, else shows it in the card's box and
-// returns once the player has closed it.
-void tellPlayer(Stream stream, std::u16string_view text);
+// returns once the player has closed it. A text in columns (`inColumns`) shows in a
+// fixed-pitch font there.
+void tellPlayer(Stream stream, std::u16string_view text, bool inColumns = false);
 
 } // namespace hgs::win32

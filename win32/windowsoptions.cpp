@@ -21,9 +21,12 @@ std::u16string setUp(std::u16string_view program, std::u16string_view settingsFi
            commandBlock({card + u" --library PATH --remember"}) +
            u"\n"
            u"\n"
-           u"This keeps the path in the settings file " +
-           std::u16string(settingsFile) +
-           u". Or put the card's program beside the chat client's wadapi.dll: the card looks for "
+           u"This keeps the path in the card's settings file:\n"
+           u"\n" +
+           commandBlock({settingsFile}) +
+           u"\n"
+           u"\n"
+           u"Or put the card's program beside the chat client's wadapi.dll: the card looks for "
            u"the library in its own folder first. The card's help tells more:\n"
            u"\n" +
            commandBlock({card + u" --help"});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,13 @@ struct BusyCase {
     int attempts;
     bool conveyed;
 };
+
+// GoogleTest prints each parameter as it registers the test: by its name, not its bytes (the
+// padding behind `conveyed` is no value of it).
+void PrintTo(const BusyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SendRepeatsWhileBusy : public ::testing::TestWithParam<BusyCase> {};
 

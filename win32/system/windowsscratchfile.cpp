@@ -16,6 +16,7 @@ using win32::errorText;
 using win32::toU16;
 
 constexpr char kLineEnd[] = "\r\n";
+constexpr std::u16string_view kDevice = u"the name is a device's, not a file's";
 // The system's calls count in DWORD; a longer text goes in parts.
 constexpr std::size_t kLongestPart = 1u << 30;
 
@@ -157,6 +158,10 @@ bool clearName(const std::wstring& path, std::u16string& failure)
         failure = failureText(u"create", path, errorText(error));
         return false;
     }
+    if (GetFileType(entry.get()) != FILE_TYPE_DISK) {
+        failure = failureText(u"create", path, kDevice);
+        return false;
+    }
     if (!isEntryItself(entry.get(), path)) {
         // Removing it here would remove what it points to: it stays, and so does that.
         failure = failureText(u"create", path, u"a link of that name is in the way");
@@ -255,7 +260,7 @@ HANDLE createAndWrite(const std::wstring& path, std::initializer_list<std::strin
     // A name such as NUL or COM1 opens a device whatever folder it is in: nothing is written
     // there, and it is not the card's to remove.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        failure = failureText(u"create", path, u"the name is a device's, not a file's");
+        failure = failureText(u"create", path, kDevice);
         return INVALID_HANDLE_VALUE;
     }
     for (const std::string_view part : parts) {
@@ -294,7 +299,17 @@ bool WindowsScratchFile::write(std::string_view text, std::u16string& failure)
     Handle written(createAndWrite(m_path, {text, kLineEnd}, failure));
     if (!written.isOpen())
         return false;
-    m_written = written.release();
+    // Kept for reading back, without the right to delete it, which would keep anyone else (the
+    // player looking at it, say) from opening it meanwhile.
+    const HANDLE reading = ReOpenFile(written.get(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      FILE_FLAG_OPEN_REPARSE_POINT);
+    if (reading == INVALID_HANDLE_VALUE) {
+        m_written = written.release();
+        return true;
+    }
+    written.close();
+    m_written = reading;
     return true;
 }
 
