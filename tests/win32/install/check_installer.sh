@@ -13,6 +13,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source-path=SCRIPTDIR source=../../window/xsession.sh
 source "$here/../../window/xsession.sh"
 requireTools wine wineserver winepath Xvfb openbox xprop
+if [ ! -f "$setup" ] && ! command -v makensis >/dev/null; then
+    echo "skipped: makensis not found, so no installer was made (Debian package nsis)"
+    exit 77
+fi
 [ -f "$setup" ] || fail "no installer at $setup"
 [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX/drive_c" ] || fail "no Wine prefix: WINEPREFIX=${WINEPREFIX:-}"
 endMore() { wineserver -k 2>/dev/null; }
