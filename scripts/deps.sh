@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages that the card needs, by purpose:
 #   scripts/deps.sh          building and running the card
 #   scripts/deps.sh --test   that, and what the tests, the benchmark and the fuzz targets need
-#   scripts/deps.sh --package  that, and what making and checking the Debian package needs
+#   scripts/deps.sh --package  that, and what making and checking the Debian package and the
+#                              Windows installer need
 # Idempotent: packages that are present are left alone and nothing is fetched.
 set -euo pipefail
 
@@ -30,12 +31,16 @@ test_packages=(
     wine wine32:i386 g++-mingw-w64-i686
     # the fonts that the Windows card's Wine tests name in their prefix
     fonts-wine
+    # the Windows card's installer, which the cross build makes and a test runs under Wine
+    nsis
 )
 
 # The Debian package: the bridge in it is cross-built; CPack asks `file` which files are
 # programs and dpkg-shlibdeps what they need; lintian and hardening-check look at the result.
+# The Windows card's installer is made with NSIS (scripts/package-windows.sh).
 package_packages=(
     g++-mingw-w64-i686 file dpkg-dev lintian devscripts
+    nsis
 )
 
 # Architectures that the test packages need besides the machine's own.

@@ -1,12 +1,16 @@
 // Writes the seven pig pictures as pig0.png .. pig6.png, and the program's icon at each of its
-// sizes as icon-16.png .. icon-128.png, into the folder named on the command line. Run it on
-// qt/pictures/ after changing the drawing and commit the pictures it writes; the asset tests fail
-// while the committed pictures and the drawing disagree.
+// sizes as icon-16.png .. icon-128.png, into the folder named on the command line; given a second
+// path, writes the Windows program's icon file there as well. Run it as
+//   pigart qt/pictures win32/resources/hgs-player.ico
+// after changing the drawing and commit what it writes; the asset tests fail while the committed
+// pictures and the drawing disagree.
 
 #include "pigpictures.h"
+#include "windowsicon.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
 #include <QTextStream>
 
 int main(int argc, char* argv[])
@@ -14,8 +18,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 2) {
-        err << "usage: pigart <folder>\n";
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        err << "usage: pigart <folder> [<windows icon file>]\n";
         return 2;
     }
 
@@ -35,6 +39,15 @@ int main(int argc, char* argv[])
         const QString path = folder.filePath(QStringLiteral("icon-%1.png").arg(size));
         if (!hgs::drawnIcon(size).save(path, "PNG")) {
             err << "pigart: cannot write " << path << '\n';
+            return 1;
+        }
+    }
+    if (arguments.size() == 3) {
+        // Whole or not at all: the resource compiler would take half a file in.
+        QSaveFile icon(arguments.at(2));
+        if (!icon.open(QIODevice::WriteOnly) || icon.write(hgs::windowsIconFile()) < 0 ||
+            !icon.commit()) {
+            err << "pigart: cannot write " << arguments.at(2) << '\n';
             return 1;
         }
     }
