@@ -238,7 +238,7 @@ void CardMessageBox::layOut(int dpi, const RECT* placed)
 }
 
 INT_PTR CALLBACK CardMessageBox::dialogProcedure(HWND box, UINT message, WPARAM wParam,
-                                                 LPARAM lParam)
+                                                 LPARAM lParam) noexcept
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(box, DWLP_USER, lParam);

@@ -34,7 +34,8 @@ public:
     void open();
 
 private:
-    static INT_PTR CALLBACK dialogProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK dialogProcedure(HWND box, UINT message, WPARAM wParam,
+                                            LPARAM lParam) noexcept;
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     // Sizes the box for its text at `dpi`, the text's width kept for every command in it, and
     // the box wide enough for its title; puts it centred over the owner, or at `placed`.

@@ -179,7 +179,7 @@ bool PlayerCardWindow::takeDialogKey(MSG& message)
 }
 
 LRESULT CALLBACK PlayerCardWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                   LPARAM lParam)
+                                                   LPARAM lParam) noexcept
 {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<PlayerCardWindow*>(
@@ -306,7 +306,7 @@ void PlayerCardWindow::createControls()
 }
 
 LRESULT CALLBACK PlayerCardWindow::buttonProcedure(HWND button, UINT message, WPARAM wParam,
-                                                   LPARAM lParam)
+                                                   LPARAM lParam) noexcept
 {
     auto* self =
         reinterpret_cast<PlayerCardWindow*>(GetWindowLongPtrW(GetParent(button), GWLP_USERDATA));

@@ -44,12 +44,14 @@ public:
     bool takeDialogKey(MSG& message);
 
 private:
+    // Each procedure that the system calls is noexcept, as the event loop's: an exception never
+    // unwinds through the system's code, it ends the program.
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+                                            LPARAM lParam) noexcept;
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The buttons' own procedure, but that none of them is ever a default button.
     static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+                                            LPARAM lParam) noexcept;
 
     // CardObserver.
     void stateChanged() override;

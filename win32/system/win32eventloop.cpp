@@ -51,7 +51,10 @@ struct Win32EventLoop::Runs : std::enable_shared_from_this<Runs> {
         run();
     }
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    // noexcept: an exception must never unwind through the system's code that called it; it
+    // ends the program instead.
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) noexcept
     {
         auto* runs = reinterpret_cast<Runs*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (runs && message == kRunSoon) {
