@@ -9,6 +9,9 @@
 // caller's messages that long before it delivers, as a DDE library waits for the chat client. A
 // fetch's end is a line of its own, "DapiGetAllText done", so that a call made inside it shows.
 
+#include "countedstring.h"
+#include "hexbytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,46 +53,12 @@ int environmentNumber(const wchar_t* name)
     return number;
 }
 
-class Counted {
-public:
-    explicit Counted(std::string_view bytes) : m_storage(4 + bytes.size() + 1)
-    {
-        const auto count = std::int32_t(bytes.size());
-        std::memcpy(m_storage.data(), &count, 4);
-        std::memcpy(m_storage.data() + 4, bytes.data(), bytes.size());
-    }
-    const char* text() const { return m_storage.data() + 4; }
-
-private:
-    std::vector<char> m_storage;
-};
-
-std::string_view counted(const char* text)
-{
-    if (!text)
-        return {};
-    std::int32_t count = 0;
-    std::memcpy(&count, text - 4, 4);
-    return count <= 0 ? std::string_view() : std::string_view(text, std::size_t(count));
-}
-
-std::string hex(std::string_view bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const char byte : bytes) {
-        out += kDigits[(unsigned char)byte >> 4];
-        out += kDigits[(unsigned char)byte & 15];
-    }
-    return out;
-}
-
 std::string textField(const char* text)
 {
     if (!text)
         return "null";
-    const std::string_view bytes = counted(text);
-    std::string field = bytes.empty() ? std::string("-") : hex(bytes);
+    const std::string_view bytes = hgs::wadapi::inboundText(text);
+    std::string field = bytes.empty() ? std::string("-") : hgs::testing::hexOf(bytes);
     if (text[bytes.size()] != '\0')
         field += '!';
     return field;
@@ -167,7 +136,7 @@ CARD_API std::int32_t __stdcall DapiGetAllText(const char* title)
     if (const int pump = environmentNumber(L"CARD_WADAPI_FETCH_PUMP_MS"))
         pumpMessages(DWORD(pump));
     if (g_text)
-        g_text(Counted(chat()).text());
+        g_text(hgs::wadapi::CountedString(chat()).text());
     record("DapiGetAllText done");
     return 0;
 }
@@ -177,7 +146,8 @@ CARD_API std::int32_t __stdcall DapiCommunicate(const char* title, std::int32_t 
 {
     record("DapiCommunicate " + textField(title) + ' ' + std::to_string(number) + ' ' +
            textField(target) + ' ' + textField(text));
-    const std::string send = std::string(counted(target)) + '\t' + std::string(counted(text));
+    const std::string send = std::string(hgs::wadapi::inboundText(target)) + '\t' +
+                             std::string(hgs::wadapi::inboundText(text));
     if (send != g_lastSend || g_busyLeft < 0) {
         g_lastSend = send;
         g_busyLeft = environmentNumber(L"CARD_WADAPI_BUSY");
@@ -188,7 +158,7 @@ CARD_API std::int32_t __stdcall DapiCommunicate(const char* title, std::int32_t 
     else
         g_busyLeft = -1;
     if (g_status)
-        g_status(Counted(busy ? "6" : "0").text());
+        g_status(hgs::wadapi::CountedString(busy ? "6" : "0").text());
     return 0;
 }
 

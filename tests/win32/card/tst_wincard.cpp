@@ -5,6 +5,7 @@
 #include "cardlayout.h"
 #include "cardprobe.h"
 #include "cardtexts.h"
+#include "hexbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,7 @@ std::wstring u16ToWide(std::u16string_view text)
     return std::wstring(text.begin(), text.end());
 }
 
-std::string hexOf(std::string_view bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const char byte : bytes) {
-        out += kDigits[(unsigned char)byte >> 4];
-        out += kDigits[(unsigned char)byte & 15];
-    }
-    return out;
-}
+using hgs::testing::hexOf;
 
 // The command texts as they must cross, byte for byte, in Windows-1252.
 const std::string kTitle = hexOf("HGS_Player");
