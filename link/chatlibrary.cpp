@@ -19,6 +19,11 @@ std::u16string LinkFault::text() const
     return advice.empty() ? why : why + u"\n\n" + advice;
 }
 
+std::u16string withoutLinkLine(std::u16string_view why)
+{
+    return std::u16string(why) + u"; the card runs without a chat link";
+}
+
 std::u16string lacksFunctionsLine(std::u16string_view library,
                                   const std::vector<std::u16string>& missing)
 {

@@ -84,6 +84,10 @@ public:
     virtual void abandonCall() {}
 };
 
+// What the card says of a reason that keeps it from the chat library: the reason, then that the
+// card runs on without a link.
+std::u16string withoutLinkLine(std::u16string_view why);
+
 // What the player is told of a chat library that lacks some of its six functions, named in
 // `missing`: the card works on without them.
 std::u16string lacksFunctionsLine(std::u16string_view library,

@@ -162,7 +162,7 @@ ChosenLink::ChosenLink(const QString& whyNoLink)
 
 void ChosenLink::noLink(const LinkFault& problem)
 {
-    const LinkFault fault{problem.why + u"; the card runs without a chat link", problem.advice};
+    const LinkFault fault{withoutLinkLine(problem.why), problem.advice};
     qCWarning(lcLink).noquote() << QStringLiteral("HGS_Player: ") + toQString(fault.text());
     m_library =
         std::make_unique<InProcessLibrary>(wadapi::Functions{}, std::vector<LinkFault>{fault});

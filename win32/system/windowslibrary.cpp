@@ -17,7 +17,6 @@ using win32::fromUtf8;
 using win32::toU16;
 using win32::toWide;
 
-constexpr std::u16string_view kNoLink = u"; the card runs without a chat link";
 constexpr wchar_t kFileName[] = L"wadapi.dll";
 // The system's search in its safe form: the program's folder, then the system's; never the
 // current folder or PATH.
@@ -166,9 +165,7 @@ void WindowsLibraryChoice::fault(std::u16string line)
 
 void WindowsLibraryChoice::noLink(std::u16string_view why)
 {
-    std::u16string line(why);
-    line += kNoLink;
-    fault(std::move(line));
+    fault(withoutLinkLine(why));
 }
 
 void WindowsLibraryChoice::makeLibrary()
