@@ -26,6 +26,8 @@ test_packages=(
     desktop-file-utils appstream
     # the card under a real window manager in a virtual X server
     xvfb openbox x11-utils xdotool
+    # xvfb-run's own helper, which xvfb only recommends
+    xauth
     # the bridge to a Windows chat library and its tests: 32-bit Wine and the mingw-w64 cross
     # compiler (about a minute and 2.4 GB)
     wine wine32:i386 g++-mingw-w64-i686
