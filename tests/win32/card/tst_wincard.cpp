@@ -370,14 +370,17 @@ TEST(WinCardBoxes, ShowTheirTextOverTheDisabledCard)
     // Nothing is sent while the box shows.
     letItRun();
     EXPECT_EQ(card.texts(before), (std::vector<std::string>{fetch(), fetched()}));
-    // A click on the card meanwhile is not taken.
+    // A click sent to a button meanwhile (the player's own cannot reach the disabled card) is not
+    // taken while the box shows: it waits its turn, as on every system.
     click(card.window(), kGetanydata);
     letItRun();
     EXPECT_EQ(card.texts(before).size(), 2u);
 
     answerBox(box);
-    ASSERT_TRUE(card.awaitCalls(before + 3));
-    EXPECT_EQ(card.texts(before).back(), send("Truffle", kRegisterBytes));
+    ASSERT_TRUE(card.awaitCalls(before + 5));
+    EXPECT_EQ(card.texts(before),
+              (std::vector<std::string>{fetch(), fetched(), send("Truffle", kRegisterBytes),
+                                        fetch(), fetched()}));
     EXPECT_TRUE(IsWindowEnabled(card.window()));
     EXPECT_FALSE(IsWindow(box) && IsWindowVisible(box));
 }
