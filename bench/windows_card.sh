@@ -168,6 +168,8 @@ report "start to window shown (warm prefix), both from outside" start 2 2
 # The Windows card's sample less what the empty message beside it cost, timed the same way.
 report "Update at $lines lines, click to the command's end, less one message to the card" \
     click 2 2 4
+# Watching the paints from another process under Wine costs more than the paints themselves, so
+# this one is coarse; the command's end is the figure taken alike on both sides.
 report "Update at $lines lines, click to painted, less watching the paints from outside" \
     click 3 3 5
 echo "of the Windows card's figures, cardprobe's own: one message to the card" \
