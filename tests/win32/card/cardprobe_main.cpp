@@ -5,9 +5,14 @@
 //
 //   cardprobe screenshot CARD.EXE OUTPUT.png
 //
-// For the benchmark, it times COUNT clicks of Update, each from the click to the card having
-// scanned, taken messages again and painted everything the click changed, after one click that
-// answers the boxes of a first scan; one line of milliseconds each:
+// For the benchmark, it times COUNT clicks of Update, after one click that answers the boxes of a
+// first scan. Each click is sent to the button, so that the send returns once the card has run
+// the command to its end, as a click does inside the card; then the card paints what the command
+// left waiting, when its messages let it, and the click is painted once nothing of the card
+// waits to be painted and its last paint is done. Before each click a message that does nothing
+// is timed the same way, which is what reaching the card and watching its paints from this
+// process cost. One line each, in milliseconds: the click's send, the click painted, the empty
+// message's send, the empty message painted:
 //
 //   cardprobe updates CARD.EXE COUNT
 
@@ -23,6 +28,7 @@ namespace {
 
 constexpr DWORD kWaitMilliseconds = 30000;
 constexpr int kMostRolls = 50;
+constexpr DWORD kBoxGraceMilliseconds = 100;
 
 // The card takes messages again and no part of it waits to be painted.
 bool settled(HWND card)
@@ -46,8 +52,8 @@ FILETIME lastScan()
 }
 
 // Clicks, waits for the click's scan and for the card to settle, and answers its boxes; a box
-// is looked for `grace` milliseconds after the card has settled.
-bool press(const CardProcess& process, HWND card, int button, DWORD grace = 100)
+// is looked for a while after the card has settled.
+bool press(const CardProcess& process, HWND card, int button)
 {
     const FILETIME before = lastScan();
     click(card, button);
@@ -60,7 +66,7 @@ bool press(const CardProcess& process, HWND card, int button, DWORD grace = 100)
     for (;;) {
         if (!awaitTrue([&] { return settled(card); }, kWaitMilliseconds))
             return false;
-        Sleep(grace);
+        Sleep(kBoxGraceMilliseconds);
         const HWND box = openBox(process.id());
         if (!box)
             return true;
@@ -122,6 +128,58 @@ int screenshot(const std::wstring& program, const std::wstring& output)
     return 0;
 }
 
+// Whether any part of the card waits to be painted.
+bool paintWaits(HWND card)
+{
+    if (GetUpdateRect(card, nullptr, FALSE))
+        return true;
+    for (HWND child = GetWindow(card, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetUpdateRect(child, nullptr, FALSE))
+            return true;
+    return false;
+}
+
+// The milliseconds from a message sent until its send returned and until the card had painted.
+struct SendTimes {
+    double returned = -1;
+    double painted = -1;
+};
+
+// Sends `message` to the control and waits until the card has painted everything that waits: a
+// paint validates its part as it begins, so an empty message answered after that is the paint's
+// end. Polled without sleeping, since a sleep is as long as what is timed; negative times when
+// the card did not answer.
+SendTimes timedSend(HWND card, int id, UINT message)
+{
+    LARGE_INTEGER frequency, begin, now;
+    QueryPerformanceFrequency(&frequency);
+    const auto since = [&] {
+        QueryPerformanceCounter(&now);
+        return double(now.QuadPart - begin.QuadPart) * 1000.0 / double(frequency.QuadPart);
+    };
+    QueryPerformanceCounter(&begin);
+    SendTimes times;
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(GetDlgItem(card, id), message, 0, 0, SMTO_NORMAL, kWaitMilliseconds,
+                             &ignored))
+        return times;
+    times.returned = since();
+    const ULONGLONG giveUp = GetTickCount64() + kWaitMilliseconds;
+    for (;;) {
+        if (!paintWaits(card)) {
+            if (!SendMessageTimeoutW(card, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMilliseconds, &ignored))
+                return times;
+            if (!paintWaits(card))
+                break;
+        }
+        if (GetTickCount64() >= giveUp)
+            return times;
+        Sleep(0);
+    }
+    times.painted = since();
+    return times;
+}
+
 int updates(const std::wstring& program, int count)
 {
     CardProcess process(program, {}, L".", {});
@@ -135,16 +193,20 @@ int updates(const std::wstring& program, int count)
     if (!press(process, card, kGetanydata))
         return 1;
     for (int sample = 0; sample < count; ++sample) {
-        LARGE_INTEGER frequency, begin, end;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&begin);
-        if (!press(process, card, kGetanydata, 0)) {
+        const SendTimes reach = timedSend(card, kGetanydata, WM_NULL);
+        const FILETIME before = lastScan();
+        const SendTimes update = timedSend(card, kGetanydata, BM_CLICK);
+        const FILETIME after = lastScan();
+        if (reach.painted < 0 || update.painted < 0 || openBox(process.id())) {
             std::fprintf(stderr, "cardprobe: a click was not answered\n");
             return 1;
         }
-        QueryPerformanceCounter(&end);
-        std::printf("%.3f\n",
-                    double(end.QuadPart - begin.QuadPart) * 1000.0 / double(frequency.QuadPart));
+        if (CompareFileTime(&before, &after) == 0) {
+            std::fprintf(stderr, "cardprobe: a click of Update did not scan the chat\n");
+            return 1;
+        }
+        std::printf("%.3f %.3f %.3f %.3f\n", update.returned, update.painted, reach.returned,
+                    reach.painted);
     }
     PostMessageW(card, WM_SYSCOMMAND, SC_CLOSE, 0);
     process.awaitEnd(kWaitMilliseconds);
