@@ -5,7 +5,9 @@
 // from main before that thread has even begun to run; it then begins while the runtime destroys
 // the program's statics on its way out, and now and then the process crashes after every test has
 // passed (an access violation at exit, seen under load). Ending the process at once, with the
-// output written, leaves nothing to destroy: the system stops that thread, wherever it is.
+// output written, leaves nothing to destroy: the system stops that thread, wherever it is. Wine
+// itself may still die of a signal while it stops a thread it is setting up, now and then on a
+// loaded machine; tests/win32/winerun.sh runs such a program once more.
 
 #include <gtest/gtest.h>
 
