@@ -28,6 +28,9 @@ inline constexpr std::u16string_view kCommandIndent = u"  ";
 
 // `commands` as lines of a message, each on a line of its own that starts with kCommandIndent.
 std::u16string commandBlock(std::initializer_list<std::u16string_view> commands);
+// The lines of `text` that are commands: those that start with kCommandIndent and hold more than
+// blanks, which a box keeps whole.
+std::vector<std::u16string_view> commandLines(std::u16string_view text);
 
 // Why the card cannot reach the chat library, and what the player can do about it where the
 // fault knows better than the card's general advice.

@@ -60,20 +60,4 @@ DevicePoint centredOver(const DeviceRect& card, int width, int height, const Dev
     return corner;
 }
 
-std::vector<std::u16string_view> commandLines(std::u16string_view text)
-{
-    std::vector<std::u16string_view> commands;
-    while (!text.empty()) {
-        const std::size_t end = text.find(u'\n');
-        const std::u16string_view line = text.substr(0, end);
-        if (line.starts_with(texts::kCommandIndent) &&
-            line.find_first_not_of(u" \t") != std::u16string_view::npos)
-            commands.push_back(line);
-        if (end == std::u16string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return commands;
-}
-
 } // namespace hgs::win32

@@ -86,8 +86,4 @@ struct DevicePoint {
 // centre, kept inside `screen` (the work area) where it fits, else at the screen's top-left.
 DevicePoint centredOver(const DeviceRect& card, int width, int height, const DeviceRect& screen);
 
-// The lines of `text` that are commands (texts::kCommandIndent, not blank): a box keeps each one
-// whole.
-std::vector<std::u16string_view> commandLines(std::u16string_view text);
-
 } // namespace hgs::win32

@@ -29,7 +29,6 @@ public:
 
     // The dialog, for the loop's IsDialogMessage; null once it is gone.
     HWND handle() const { return m_box; }
-    bool isShown() const { return m_box != nullptr && IsWindowVisible(m_box); }
     // Shows the box centred over its owner, which then takes no input until the box is gone.
     void open();
 

@@ -6,6 +6,7 @@
 #include "librarycallwatch.h"
 #include "windowstext.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -233,8 +234,10 @@ LRESULT PlayerCardWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC: {
         const HDC dc = reinterpret_cast<HDC>(wParam);
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-        const bool caption =
-            id == kHostCaptionId || id == kTotalCaptionId || id == kCurrentCaptionId;
+        const auto& all = controls();
+        const auto found = std::find_if(all.begin(), all.end(),
+                                        [id](const Control& each) { return each.id == id; });
+        const bool caption = found != all.end() && found->kind == Kind::Caption;
         SetTextColor(dc, colour(look::kBlack));
         SetBkColor(dc, colour(caption ? look::kCaptionGrey : look::kValueGrey));
         return reinterpret_cast<LRESULT>(caption ? m_captionBrush.get() : m_valueBrush.get());

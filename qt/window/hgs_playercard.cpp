@@ -30,11 +30,6 @@ constexpr QColor kBlack = qtColour(look::kBlack);
 constexpr QColor kCaptionGrey = qtColour(look::kCaptionGrey);
 constexpr QColor kValueGrey = qtColour(look::kValueGrey);
 
-QString qtText(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
 void place(QWidget& control, const ControlPlace& where)
 {
     control.setObjectName(objectName(where));
@@ -75,7 +70,7 @@ QLabel* valueLabel(QWidget& parent, const ControlPlace& where, const QString& te
 
 QLabel* creditLabel(QWidget& parent, const ControlPlace& where)
 {
-    auto* label = new QLabel(qtText(look::kAbout), &parent);
+    auto* label = new QLabel(toQString(look::kAbout), &parent);
     place(*label, where);
     paintLabel(*label, kWhite);
     label->setTextFormat(Qt::PlainText);
@@ -170,21 +165,21 @@ void HGS_PlayerCard::createControls()
     // Created in drawing order: each pig image over its frame. The lower rule is raised over the
     // credit label below.
     const CardLayout& layout = kCardLayout;
-    m_regcard = button(*this, layout.regcard, qtText(look::kRegcard));
-    captionLabel(*this, layout.hostCaption, qtText(look::kHostCaption));
+    m_regcard = button(*this, layout.regcard, toQString(look::kRegcard));
+    captionLabel(*this, layout.hostCaption, toQString(look::kHostCaption));
     m_hostname = valueLabel(*this, layout.hostname, {});
     rule(*this, layout.upperRule);
-    captionLabel(*this, layout.totalCaption, qtText(look::kTotalCaption));
+    captionLabel(*this, layout.totalCaption, toQString(look::kTotalCaption));
     m_playerpoints = valueLabel(*this, layout.playerpoints, {});
-    captionLabel(*this, layout.currentCaption, qtText(look::kCurrentCaption));
+    captionLabel(*this, layout.currentCaption, toQString(look::kCurrentCaption));
     m_current = valueLabel(*this, layout.current, {});
-    m_rollPigs = button(*this, layout.rollPigs, qtText(look::kRollPigs));
-    m_hogsnort = button(*this, layout.hogsnort, qtText(look::kHogsnort));
+    m_rollPigs = button(*this, layout.rollPigs, toQString(look::kRollPigs));
+    m_hogsnort = button(*this, layout.hogsnort, toQString(look::kHogsnort));
     frameSquare(*this, layout.firstSquare);
-    m_firstpig = pigImage(*this, layout.firstpig, qtText(look::kFirstpig));
+    m_firstpig = pigImage(*this, layout.firstpig, toQString(look::kFirstpig));
     frameSquare(*this, layout.secondSquare);
-    m_secondpig = pigImage(*this, layout.secondpig, qtText(look::kSecondpig));
-    m_getanydata = button(*this, layout.getanydata, qtText(look::kGetanydata));
+    m_secondpig = pigImage(*this, layout.secondpig, toQString(look::kSecondpig));
+    m_getanydata = button(*this, layout.getanydata, toQString(look::kGetanydata));
     QFrame* lowerRule = rule(*this, layout.lowerRule);
     creditLabel(*this, layout.about);
     lowerRule->raise();

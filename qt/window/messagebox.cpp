@@ -120,11 +120,10 @@ QPoint centredOver(const QRect& card, const QSize& box, const QRect& screen)
 
 QStringList commandLines(const QString& text)
 {
+    const std::u16string wide = text.toStdU16String();
     QStringList commands;
-    for (const QString& line : text.split(u'\n')) {
-        if (line.startsWith(texts::kCommandIndent) && !line.trimmed().isEmpty())
-            commands.append(line);
-    }
+    for (const std::u16string_view line : hgs::commandLines(wide))
+        commands.append(QString::fromUtf16(line.data(), qsizetype(line.size())));
     return commands;
 }
 

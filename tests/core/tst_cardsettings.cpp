@@ -221,3 +221,15 @@ TEST_F(CardSettingsTest, BuiltInRoomNoticeAtTheStart)
         EXPECT_TRUE(problems.empty());
     }
 }
+
+// A path beyond ASCII (two-byte, three-byte and four-byte UTF-8, so a surrogate pair in the
+// card's wide text) is written as UTF-8 and reads back as given; a file's UTF-8 reads as text.
+TEST_F(CardSettingsTest, PathsBeyondAsciiRoundTrip)
+{
+    const std::u16string path = u"C:\\Spieler J\u00F6rg\\\u20AC\\\U0001F437\\wadapi.dll";
+    EXPECT_EQ(CardSettings(nameOf(m_file)).remember({path, {}, {}}), std::nullopt);
+    EXPECT_EQ(
+        fileBytes(m_file),
+        "[General]\nlibrary=C:\\Spieler J\xC3\xB6rg\\\xE2\x82\xAC\\\xF0\x9F\x90\xB7\\wadapi.dll\n");
+    EXPECT_EQ(CardSettings(nameOf(m_file)).linkSettings({}).library, path);
+}

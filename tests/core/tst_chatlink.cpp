@@ -13,6 +13,8 @@
 #include <vector>
 
 using hgs::ChatLink;
+using hgs::commandBlock;
+using hgs::commandLines;
 using hgs::Task;
 using hgs::testing::BridgeCall;
 using hgs::testing::endsAtOnce;
@@ -224,4 +226,18 @@ TEST(ChatLink, LastDeliveryWins)
             r.library.events->textDelivered(text);
         EXPECT_EQ(worldsawaytext, c.received);
     }
+}
+
+// The commands of a message, as a box finds them to keep each whole: the lines that commandBlock
+// makes, and no blank or plain line.
+TEST(LinkFaultText, CommandLinesOfAMessage)
+{
+    const std::u16string text = u"Set it up:\n\n" +
+                                commandBlock({u"hgs-player --library PATH --remember"}) +
+                                u"\n  \nThen:\n" + commandBlock({u"hgs-player --help"});
+    EXPECT_EQ(commandLines(text),
+              (std::vector<std::u16string_view>{u"  hgs-player --library PATH --remember",
+                                                u"  hgs-player --help"}));
+    EXPECT_TRUE(commandLines(u"registered").empty());
+    EXPECT_TRUE(commandLines(u"").empty());
 }

@@ -134,18 +134,4 @@ TEST(WindowGeometry, BoxCentredOverTheCardOnTheScreen)
     }
 }
 
-TEST(WindowGeometry, CommandLinesOfAMessage)
-{
-    const std::u16string text = u"Set it up:\n"
-                                u"\n"
-                                u"  hgs-player --library PATH --remember\n"
-                                u"  \n"
-                                u"Then:\n"
-                                u"  hgs-player --help";
-    EXPECT_EQ(commandLines(text),
-              (std::vector<std::u16string_view>{u"  hgs-player --library PATH --remember",
-                                                u"  hgs-player --help"}));
-    EXPECT_TRUE(commandLines(u"registered").empty());
-}
-
 } // namespace
