@@ -224,16 +224,16 @@ DWORD writeAll(HANDLE file, std::string_view bytes)
     return 0;
 }
 
-// Creates the file anew and writes `parts` into it; gives its handle, open for reading back (and
-// for its own delete), or none with the file gone again and `failure` saying why.
-HANDLE createAndWrite(const std::wstring& path, std::initializer_list<std::string_view> parts,
-                      std::u16string& failure)
+// Creates the file anew, with `playerOnly`'s rights, and writes `parts` into it; gives its handle,
+// open for reading back (and for its own delete), or none with the file gone again and `failure`
+// saying why.
+HANDLE createAndWrite(const std::wstring& path, PlayerOnly& playerOnly,
+                      std::initializer_list<std::string_view> parts, std::u16string& failure)
 {
     if (!clearName(path, failure))
         return INVALID_HANDLE_VALUE;
     // CREATE_NEW: a name that something took again since it was cleared is not written
     // through; and a link that stands there is never followed.
-    PlayerOnly playerOnly;
     Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                             FILE_SHARE_READ | FILE_SHARE_DELETE, playerOnly.attributes(),
                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -268,8 +268,10 @@ WindowsScratchFile::~WindowsScratchFile()
 bool WindowsScratchFile::write(std::string_view text, std::u16string& failure)
 {
     Handle(HANDLE(std::exchange(m_written, nullptr))).close();
+    // The player's rights, read once for both files of the write.
+    PlayerOnly playerOnly;
     {
-        Handle marker(createAndWrite(m_path, {"xxx", kLineEnd}, failure));
+        Handle marker(createAndWrite(m_path, playerOnly, {"xxx", kLineEnd}, failure));
         if (!marker.isOpen())
             return false;
         if (!removeThrough(marker.get())) {
@@ -281,7 +283,7 @@ bool WindowsScratchFile::write(std::string_view text, std::u16string& failure)
             return false;
         }
     }
-    Handle written(createAndWrite(m_path, {text, kLineEnd}, failure));
+    Handle written(createAndWrite(m_path, playerOnly, {text, kLineEnd}, failure));
     if (!written.isOpen())
         return false;
     // Kept for reading back, without the right to delete it, which would keep anyone else (the
