@@ -55,16 +55,6 @@ char16_t decodeByte(unsigned char b)
     return (b & 0xE0) == 0x80 ? kHighControls[b - 0x80] : char16_t(b);
 }
 
-bool isHighSurrogate(char16_t c)
-{
-    return (c & 0xFC00) == 0xD800;
-}
-
-bool isLowSurrogate(char16_t c)
-{
-    return (c & 0xFC00) == 0xDC00;
-}
-
 } // namespace
 
 std::size_t Windows1252::encodeInto(std::u16string_view text, char* out) const

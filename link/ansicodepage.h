@@ -12,6 +12,17 @@
 
 namespace hgs {
 
+// The halves of a surrogate pair, which a code page takes as one character.
+constexpr bool isHighSurrogate(char16_t c)
+{
+    return (c & 0xFC00) == 0xD800;
+}
+
+constexpr bool isLowSurrogate(char16_t c)
+{
+    return (c & 0xFC00) == 0xDC00;
+}
+
 class AnsiCodePage {
 public:
     virtual ~AnsiCodePage() = default;

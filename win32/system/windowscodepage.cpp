@@ -10,16 +10,6 @@ namespace {
 
 constexpr char kUnmappable[] = "?";
 
-bool isHighSurrogate(char16_t c)
-{
-    return (c & 0xFC00) == 0xD800;
-}
-
-bool isLowSurrogate(char16_t c)
-{
-    return (c & 0xFC00) == 0xDC00;
-}
-
 // The system's calls count in int; a longer text goes in parts.
 constexpr std::size_t kLongestPart = INT_MAX / 2;
 
